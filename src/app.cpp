@@ -1,0 +1,127 @@
+#include "app.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "console/cups_printer.hpp"
+#include "console/curses_front_end.hpp"
+#include "console/data_folder.hpp"
+#include "console/device_sound.hpp"
+#include "console/headless_front_end.hpp"
+#include "frame/context.hpp"
+#include "frame/error_screens.hpp"
+#include "frame/main_menu.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless) {
+  if (setting == "off") return make_silent_sink(true);
+  if (setting.rfind("wav:", 0) == 0) return make_wav_sink(setting.substr(4));
+  if (setting.rfind("log:", 0) == 0) return make_log_sink(setting.substr(4));
+  if (headless) return make_silent_sink(true);
+  if (auto device = make_device_sink()) return device;
+  return make_silent_sink(false);  // no device: a beep rings the terminal bell
+}
+
+std::unique_ptr<PrinterBackend> make_printer(const std::string& setting) {
+  if (setting.rfind("file:", 0) == 0) return make_file_printer(setting.substr(5));
+  if (setting.rfind("cups:", 0) == 0) return make_cups_printer(setting.substr(5));
+  return make_cups_printer("");
+}
+
+DriveMap make_drives(const CommandLine& cl) {
+  DriveMap drives;
+  drives.map('A', shipped_data_folder());
+  drives.map('B', std::filesystem::current_path());
+  for (const auto& [letter, folder] : cl.drives) drives.map(letter, folder);
+  return drives;
+}
+
+std::uint64_t clock_seed() {
+  return static_cast<std::uint64_t>(
+      std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
+  ConsoleSetup setup;
+  setup.front_end = &front_end;
+  setup.sound = make_sound(cl.sound, cl.headless);
+  setup.printer = make_printer(cl.printer);
+  setup.drives = make_drives(cl);
+  setup.seed = cl.seed ? *cl.seed : clock_seed();
+  Console console(std::move(setup));
+  Context ctx(console);
+  ctx.monochrome = monochrome;
+  ErrorScreens errors(ctx);
+  console.set_error_reporter(&errors);
+  int status = 0;
+  try {
+    run_program(ctx);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  console.set_error_reporter(nullptr);
+  console.close_all_files();
+  console.finish();
+  front_end.finish(console.screen());
+  return status;
+}
+
+}  // namespace
+
+int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+            std::ostream& err) {
+  std::string error;
+  const auto cl = parse_command_line(args, error);
+  if (!cl) {
+    err << "zanderfell: " << error << "\n" << usage_text();
+    return kUsageError;
+  }
+  if (cl->help) {
+    out << usage_text();
+    return 0;
+  }
+  if (cl->version) {
+    out << "zanderfell " << ZF_VERSION << "\n";
+    return 0;
+  }
+  if (cl->headless) {
+    std::string script;
+    if (cl->keys_file == "-") {
+      script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream file(cl->keys_file, std::ios::binary);
+      if (!file) {
+        err << "zanderfell: cannot read key script '" << cl->keys_file << "'\n";
+        return kUsageError;
+      }
+      script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    auto front_end = HeadlessFrontEnd::from_script(script, out, error);
+    if (!front_end) {
+      err << "zanderfell: " << error << "\n";
+      return kUsageError;
+    }
+    return run_with(*front_end, cl->mono, *cl);
+  }
+  auto front_end = make_curses_front_end(cl->mono, error);
+  if (!front_end) {
+    err << "zanderfell: " << error << "\n";
+    return kUsageError;
+  }
+  const int status = run_with(*front_end, front_end->monochrome(), *cl);
+  front_end->restore();
+  return status;
+}
+
+}  // namespace zf

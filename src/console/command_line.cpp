@@ -1,0 +1,118 @@
+#include "console/command_line.hpp"
+
+#include <cctype>
+
+namespace zf {
+
+namespace {
+
+bool valid_sound(const std::string& s) {
+  return s == "on" || s == "off" || (s.rfind("wav:", 0) == 0 && s.size() > 4) ||
+         (s.rfind("log:", 0) == 0 && s.size() > 4);
+}
+
+bool valid_printer(const std::string& s) {
+  return s == "cups" || (s.rfind("cups:", 0) == 0 && s.size() > 5) ||
+         (s.rfind("file:", 0) == 0 && s.size() > 5);
+}
+
+std::optional<std::uint64_t> parse_seed(const std::string& s) {
+  if (s.empty() || s.size() > 19) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return v;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
+         "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
+         "                  [--printer cups|cups:QUEUE|file:PATH] [--help] [--version]\n";
+}
+
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
+                                              std::string& error) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool has_value = false;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      has_value = true;
+    }
+    auto take_value = [&]() -> bool {
+      if (has_value) return true;
+      if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto no_value = [&]() -> bool {
+      if (has_value) error = "option " + arg + " takes no value";
+      return !has_value;
+    };
+    if (arg == "--headless") {
+      if (!no_value()) return std::nullopt;
+      cl.headless = true;
+    } else if (arg == "--mono") {
+      if (!no_value()) return std::nullopt;
+      cl.mono = true;
+    } else if (arg == "--help") {
+      if (!no_value()) return std::nullopt;
+      cl.help = true;
+    } else if (arg == "--version") {
+      if (!no_value()) return std::nullopt;
+      cl.version = true;
+    } else if (arg == "--keys") {
+      if (!take_value()) return std::nullopt;
+      if (value.empty()) {
+        error = "--keys needs a file name or -";
+        return std::nullopt;
+      }
+      cl.keys_file = value;
+    } else if (arg == "--seed") {
+      if (!take_value()) return std::nullopt;
+      cl.seed = parse_seed(value);
+      if (!cl.seed) {
+        error = "--seed needs a whole number, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--drive") {
+      if (!take_value()) return std::nullopt;
+      if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+        error = "--drive needs X=DIR with a drive letter X, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
+                             value.substr(2));
+    } else if (arg == "--sound") {
+      if (!take_value()) return std::nullopt;
+      if (!valid_sound(value)) {
+        error = "--sound needs on, off, wav:FILE or log:FILE, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.sound = value;
+    } else if (arg == "--printer") {
+      if (!take_value()) return std::nullopt;
+      if (!valid_printer(value)) {
+        error = "--printer needs cups, cups:QUEUE or file:PATH, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.printer = value;
+    } else {
+      error = "unknown option '" + args[i] + "'";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+}  // namespace zf

@@ -1,0 +1,29 @@
+#pragma once
+// The platform settings of the command line. The program itself reads no other settings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zf {
+
+struct CommandLine {
+  bool headless = false;
+  std::string keys_file = "-";
+  std::optional<std::uint64_t> seed;
+  bool mono = false;
+  std::vector<std::pair<char, std::string>> drives;
+  std::string sound = "on";      // on | off | wav:FILE | log:FILE
+  std::string printer = "cups";  // cups | cups:QUEUE | file:PATH
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv; on a wrong option returns nullopt and a one-line message in error.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
+                                              std::string& error);
+
+std::string usage_text();
+
+}  // namespace zf

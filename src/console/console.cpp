@@ -1,0 +1,179 @@
+#include "console/console.hpp"
+
+#include "console/keys.hpp"
+#include "console/text.hpp"
+
+namespace zf {
+
+namespace {
+constexpr std::size_t kMaxLine = 255;
+}
+
+Console::Console(ConsoleSetup setup)
+    : front_end_(setup.front_end),
+      clock_(setup.front_end->virtual_time()),
+      sound_(setup.sound ? std::move(setup.sound) : make_silent_sink(true), clock_,
+             *setup.front_end),
+      printer_(setup.printer ? std::move(setup.printer) : make_file_printer("/dev/null")),
+      drives_(std::move(setup.drives)),
+      files_(drives_),
+      random_(setup.seed) {}
+
+Console::~Console() { finish(); }
+
+void Console::finish() {
+  if (finished_) return;
+  finished_ = true;
+  printer_.end_run();
+  sound_.finish();
+}
+
+void Console::raise_error(int number) {
+  if (reporter_) reporter_->raise_error(number);
+}
+
+void Console::move_cursor(int row, int column) {
+  if (!screen_.move_cursor(row, column)) raise_error(kErrIllegalFunctionCall);
+}
+
+void Console::put_line(std::string_view text) {
+  screen_.put_text(text);
+  screen_.end_line();
+}
+
+void Console::put_number(double x) { screen_.put_text(number_text(x) + " "); }
+
+void Console::clear_window(int top, int left, int bottom, int right, int attribute) {
+  screen_.fill_window(top, left, bottom, right, static_cast<std::uint8_t>(attribute));
+}
+
+std::string Console::poll_key() { return front_end_->poll_key(screen_); }
+
+std::string Console::wait_key() { return front_end_->wait_key(screen_); }
+
+// The line editor: backspace and the left arrow remove the last character, ESC all of them,
+// ENTER ends; other keys are stored and echoed, an extended key as the character 0.
+std::string Console::edit_line() {
+  std::string line;
+  auto step_back = [this] {
+    int row = screen_.cursor_row();
+    int column = screen_.cursor_column();
+    if (column > 1) {
+      --column;
+    } else if (row > 1) {
+      --row;
+      column = kColumns;
+    }
+    screen_.move_cursor(row, column);
+    screen_.put_text(" ");
+    screen_.move_cursor(row, column);
+  };
+  for (;;) {
+    const std::string key = wait_key();
+    if (key.empty()) continue;
+    if (key.size() == 1) {
+      const char c = key[0];
+      if (c == kKeyEnter) break;
+      if (c == kKeyBackspace) {
+        if (!line.empty()) {
+          line.pop_back();
+          step_back();
+        }
+        continue;
+      }
+      if (c == kKeyEscape) {
+        while (!line.empty()) {
+          line.pop_back();
+          step_back();
+        }
+        continue;
+      }
+    } else if (is_extended(key) && static_cast<unsigned char>(key[1]) == kScanLeft) {
+      if (!line.empty()) {
+        line.pop_back();
+        step_back();
+      }
+      continue;
+    }
+    if (line.size() >= kMaxLine) continue;
+    const char stored = key.size() == 1 ? key[0] : '\0';
+    line += stored;
+    screen_.put_text(std::string(1, stored));
+  }
+  screen_.end_line();
+  return line;
+}
+
+std::string Console::read_line(std::string_view prompt) {
+  screen_.put_text(std::string(prompt) + "? ");
+  const std::string line = edit_line();
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;
+  if (i < line.size() && line[i] == '"') {
+    const auto close = line.find('"', i + 1);
+    return line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+  }
+  const auto comma = line.find(',', i);
+  return line.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+}
+
+std::string Console::read_whole_line() { return edit_line(); }
+
+void Console::tone(double frequency, double ticks) {
+  if (!sound_.tone(frequency, ticks)) raise_error(kErrIllegalFunctionCall);
+}
+
+void Console::pause(double seconds) {
+  front_end_->present(screen_);
+  clock_.sleep(seconds);
+}
+
+void Console::printer_text(std::string_view text) {
+  if (const int err = printer_.text(text)) raise_error(err);
+}
+void Console::printer_end_line() {
+  if (const int err = printer_.end_line()) raise_error(err);
+}
+void Console::printer_tab(int column) {
+  if (const int err = printer_.tab(column)) raise_error(err);
+}
+void Console::printer_end_run() {
+  if (const int err = printer_.end_run()) raise_error(err);
+}
+
+void Console::open_file(std::string_view name, char mode, int number) {
+  if (const int err = files_.open(name, mode, number)) raise_error(err);
+}
+
+std::string Console::read_file_line(int number) {
+  std::string out;
+  if (const int err = files_.read_line(number, out)) raise_error(err);
+  return out;
+}
+
+std::string Console::read_file_item(int number) {
+  std::string out;
+  if (const int err = files_.read_item(number, out)) raise_error(err);
+  return out;
+}
+
+double Console::read_file_number(int number) { return number_of(read_file_item(number)); }
+
+void Console::write_file_text(int number, std::string_view text) {
+  if (const int err = files_.write_text(number, text)) raise_error(err);
+}
+void Console::write_file_end_line(int number) {
+  if (const int err = files_.write_end_line(number)) raise_error(err);
+}
+void Console::write_file_tab(int number, int column) {
+  if (const int err = files_.write_tab(number, column)) raise_error(err);
+}
+void Console::close_file(int number) {
+  if (const int err = files_.close(number)) raise_error(err);
+}
+void Console::close_all_files() {
+  printer_end_run();
+  if (const int err = files_.close_all()) raise_error(err);
+}
+
+}  // namespace zf

@@ -1,0 +1,119 @@
+#pragma once
+// The console services: screen, keys, line entry, sound, printer, files, clock and the random
+// generator, as every program screen uses them. Failures are reported by number to the one
+// ErrorReporter; the services themselves show nothing.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/clock.hpp"
+#include "console/drives.hpp"
+#include "console/errors.hpp"
+#include "console/files.hpp"
+#include "console/front_end.hpp"
+#include "console/printer.hpp"
+#include "console/random.hpp"
+#include "console/screen.hpp"
+#include "console/sound.hpp"
+
+namespace zf {
+
+struct ConsoleSetup {
+  FrontEnd* front_end = nullptr;
+  std::unique_ptr<SoundSink> sound;
+  std::unique_ptr<PrinterBackend> printer;
+  DriveMap drives;
+  std::uint64_t seed = 0;
+};
+
+class Console {
+ public:
+  explicit Console(ConsoleSetup setup);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void set_error_reporter(ErrorReporter* reporter) { reporter_ = reporter; }
+  void raise_error(int number);
+
+  // Screen.
+  void clear_screen() { screen_.clear_screen(); }
+  void move_cursor(int row, int column);
+  void set_colors(int foreground, int background) { screen_.set_colors(foreground, background); }
+  void put_text(std::string_view text) { screen_.put_text(text); }
+  void end_line() { screen_.end_line(); }
+  // put_text followed by end_line: the text shown as a line.
+  void put_line(std::string_view text);
+  // A sign position (blank or "-"), the digits and one trailing blank.
+  void put_number(double x);
+  int cursor_row() const { return screen_.cursor_row(); }
+  int cursor_column() const { return screen_.cursor_column(); }
+  void clear_window(int top, int left, int bottom, int right, int attribute);
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // Keys.
+  std::string poll_key();
+  // Blocks until a key arrives (the screen is presented first).
+  std::string wait_key();
+  void discard_pending_keys() { front_end_->discard_pending_keys(); }
+  // Prompt, "? ", a line from the line editor, then the answer: leading blanks, tabs and
+  // line feeds skipped; a quoted answer up to its closing quote, else up to a comma.
+  std::string read_line(std::string_view prompt);
+  // A line from the line editor exactly as typed.
+  std::string read_whole_line();
+  // Long work calls this so the picture keeps up (at most about 60 times a second).
+  void present_if_due() { front_end_->present_if_due(screen_); }
+
+  // Sound.
+  void beep() { sound_.beep(); }
+  // Frequency 37 Hz and above, else error 5; duration in clock ticks (18.2 a second).
+  void tone(double frequency, double ticks);
+  void play(std::string_view music) { sound_.play(music); }
+  Sound& sound() { return sound_; }
+  void pause(double seconds);
+
+  // Printer.
+  void printer_text(std::string_view text);
+  void printer_end_line();
+  void printer_tab(int column);
+  // Ends the printed run: its bytes go out as one job.
+  void printer_end_run();
+
+  // Files ("I" read, "O" create or replace).
+  void open_file(std::string_view name, char mode, int number);
+  std::string read_file_line(int number);
+  std::string read_file_item(int number);
+  double read_file_number(int number);
+  void write_file_text(int number, std::string_view text);
+  void write_file_end_line(int number);
+  void write_file_tab(int number, int column);
+  void close_file(int number);
+  void close_all_files();
+  const DriveMap& drives() const { return drives_; }
+
+  // Random numbers and time.
+  double rnd() { return random_.next(); }
+  int pick(int n) { return random_.pick(n); }
+  Clock& clock() { return clock_; }
+  FrontEnd& front_end() { return *front_end_; }
+
+  // The run is over: sound files are completed and the front end shows the last screen.
+  void finish();
+
+ private:
+  std::string edit_line();
+
+  FrontEnd* front_end_;
+  Screen screen_;
+  Clock clock_;
+  Sound sound_;
+  Printer printer_;
+  DriveMap drives_;
+  FileTable files_;
+  Random random_;
+  ErrorReporter* reporter_ = nullptr;
+  bool finished_ = false;
+};
+
+}  // namespace zf

@@ -1,0 +1,100 @@
+#include "console/drives.hpp"
+
+#include <cctype>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/errors.hpp"
+
+namespace zf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_blind(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// The entry of folder whose name equals part, exactly or else case-blind.
+std::optional<fs::path> find_entry(const fs::path& folder, const std::string& part) {
+  std::error_code ec;
+  const fs::path exact = folder / part;
+  if (fs::exists(exact, ec)) return exact;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (same_blind(it->path().filename().string(), part)) return it->path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool DriveMap::map(char letter, const fs::path& folder) {
+  if (!std::isalpha(static_cast<unsigned char>(letter))) return false;
+  folders_[std::toupper(static_cast<unsigned char>(letter)) - 'A'] = folder;
+  return true;
+}
+
+std::optional<fs::path> DriveMap::folder(char letter) const {
+  if (!std::isalpha(static_cast<unsigned char>(letter)) ||
+      static_cast<unsigned char>(letter) > 127)
+    return std::nullopt;
+  return folders_[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
+}
+
+int DriveMap::resolve(std::string_view name, bool for_writing, fs::path& out) const {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return kErrFileNotFound;
+  fs::path base = ".";
+  if (name.size() >= 2 && name[1] == ':') {
+    const auto mapped = folder(name[0]);
+    if (!mapped) return kErrDiskNotReady;
+    base = *mapped;
+    name.remove_prefix(2);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(base, ec)) return kErrDiskNotReady;
+
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (part.empty()) return kErrFileNotFound;  // a folder, not a file
+  parts.push_back(part);
+
+  fs::path at = base;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (parts[i] == "." || parts[i] == "..") {
+      if (last) return kErrFileNotFound;
+      at /= parts[i];
+      continue;
+    }
+    const auto found = find_entry(at, parts[i]);
+    if (!found) {
+      if (!last) return kErrPathNotFound;
+      if (!for_writing) return kErrFileNotFound;
+      at /= parts[i];
+      break;
+    }
+    at = *found;
+    if (!last && !fs::is_directory(at, ec)) return kErrPathNotFound;
+  }
+  if (!for_writing && fs::is_directory(at, ec)) return kErrFileNotFound;
+  out = at;
+  return 0;
+}
+
+}  // namespace zf

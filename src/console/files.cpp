@@ -1,0 +1,229 @@
+#include "console/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "console/errors.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 255;
+constexpr std::size_t kFlushAt = 1 << 16;
+constexpr int kFileWidth = 255;
+
+int error_of_errno(int e) {
+  switch (e) {
+    case ENOENT: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermissionDenied;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case ENAMETOOLONG: return kErrBadFileName;
+    default: return kErrDeviceIo;
+  }
+}
+
+}  // namespace
+
+FileTable::~FileTable() {
+  for (auto& [number, f] : files_) discard(f);
+}
+
+void FileTable::discard(OpenFile& f) {
+  if (f.fd >= 0) {
+    ::close(f.fd);
+    f.fd = -1;
+  }
+  if (!f.temp_path.empty()) ::unlink(f.temp_path.c_str());
+  f.temp_path.clear();
+}
+
+int FileTable::open(std::string_view name, char mode, int number) {
+  if (files_.count(number)) return 55;  // file already open
+  std::filesystem::path path;
+  const bool writing = mode == 'O' || mode == 'o';
+  if (const int err = drives_.resolve(name, writing, path)) return err;
+  OpenFile f;
+  f.mode = writing ? 'O' : 'I';
+  if (!writing) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return errno == EACCES ? kErrPermissionDenied : kErrFileNotFound;
+    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return kErrDeviceIo;
+    const auto eof = f.data.find('\x1a');
+    if (eof != std::string::npos) f.data.resize(eof);
+  } else {
+    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::vector<char> buffer(temp.begin(), temp.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemp(buffer.data());
+    if (fd < 0) return error_of_errno(errno) == kErrPathNotFound ? kErrPathNotFound
+                                                                 : error_of_errno(errno);
+    ::fchmod(fd, 0644);
+    f.fd = fd;
+    f.temp_path = buffer.data();
+    f.final_path = path.string();
+  }
+  files_.emplace(number, std::move(f));
+  return 0;
+}
+
+bool FileTable::at_end(int number) const {
+  const auto it = files_.find(number);
+  return it == files_.end() || it->second.pos >= it->second.data.size();
+}
+
+int FileTable::read_line(int number, std::string& out) {
+  out.clear();
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
+  OpenFile& f = it->second;
+  if (f.pos >= f.data.size()) return kErrInputPastEnd;
+  while (f.pos < f.data.size() && out.size() < kMaxLine) {
+    const char c = f.data[f.pos];
+    if (c == '\r') {
+      ++f.pos;
+      if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
+      return 0;
+    }
+    out += c;
+    ++f.pos;
+  }
+  return 0;
+}
+
+int FileTable::read_item(int number, std::string& out) {
+  out.clear();
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
+  OpenFile& f = it->second;
+  const std::string& d = f.data;
+  // Blanks and line ends before an item are skipped.
+  while (f.pos < d.size() && (d[f.pos] == ' ' || d[f.pos] == '\r' || d[f.pos] == '\n')) ++f.pos;
+  if (f.pos >= d.size()) return kErrInputPastEnd;
+  auto end_item = [&] {
+    while (f.pos < d.size() && d[f.pos] == ' ') ++f.pos;
+    if (f.pos < d.size() && d[f.pos] == ',') {
+      ++f.pos;
+    } else if (f.pos < d.size() && d[f.pos] == '\r') {
+      ++f.pos;
+      if (f.pos < d.size() && d[f.pos] == '\n') ++f.pos;
+    }
+  };
+  if (d[f.pos] == '"') {
+    ++f.pos;
+    while (f.pos < d.size() && d[f.pos] != '"' && d[f.pos] != '\r' && out.size() < kMaxLine) {
+      out += d[f.pos++];
+    }
+    if (f.pos < d.size() && d[f.pos] == '"') ++f.pos;
+    // Anything between the closing quote and the separator is not part of the item.
+    while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r') ++f.pos;
+    end_item();
+    return 0;
+  }
+  while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r' && out.size() < kMaxLine) {
+    out += d[f.pos++];
+  }
+  while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r') ++f.pos;
+  end_item();
+  return 0;
+}
+
+int FileTable::flush(OpenFile& f) {
+  std::size_t done = 0;
+  while (done < f.data.size()) {
+    const ssize_t n = ::write(f.fd, f.data.data() + done, f.data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = error_of_errno(errno);
+      f.failed = true;
+      f.data.clear();
+      return err == kErrPathNotFound ? kErrDeviceIo : err;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  f.data.clear();
+  return 0;
+}
+
+int FileTable::write_text(int number, std::string_view text) {
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
+  OpenFile& f = it->second;
+  if (f.failed) return 0;  // already reported; the rest of the file is lost with it
+  f.data.append(text);
+  f.column += static_cast<int>(text.size());
+  if (f.data.size() >= kFlushAt) return flush(f);
+  return 0;
+}
+
+int FileTable::write_end_line(int number) {
+  const int err = write_text(number, "\r\n");
+  auto it = files_.find(number);
+  if (it != files_.end()) it->second.column = 1;
+  return err;
+}
+
+int FileTable::write_tab(int number, int column) {
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
+  column %= kFileWidth;
+  if (column < 1) column = 1;
+  if (it->second.column > column) {
+    if (const int err = write_end_line(number)) return err;
+  }
+  const int blanks = column - it->second.column;
+  return blanks > 0 ? write_text(number, std::string(blanks, ' ')) : 0;
+}
+
+int FileTable::close(int number) {
+  auto it = files_.find(number);
+  if (it == files_.end()) return 0;
+  OpenFile& f = it->second;
+  int err = 0;
+  if (f.mode == 'O') {
+    const bool reported = f.failed;
+    if (!f.failed) err = flush(f);
+    if (!f.failed && ::fsync(f.fd) != 0) {
+      err = error_of_errno(errno);
+      f.failed = true;
+    }
+    if (::close(f.fd) != 0 && !f.failed) {
+      err = error_of_errno(errno);
+      f.failed = true;
+    }
+    f.fd = -1;
+    if (!f.failed && ::rename(f.temp_path.c_str(), f.final_path.c_str()) != 0) {
+      err = error_of_errno(errno);
+      f.failed = true;
+    }
+    if (f.failed) {
+      ::unlink(f.temp_path.c_str());
+      if (reported) err = 0;
+      if (err == kErrPathNotFound) err = kErrDeviceIo;
+    }
+    f.temp_path.clear();
+  }
+  files_.erase(it);
+  return err;
+}
+
+int FileTable::close_all() {
+  int first = 0;
+  while (!files_.empty()) {
+    const int err = close(files_.begin()->first);
+    if (!first) first = err;
+  }
+  return first;
+}
+
+}  // namespace zf

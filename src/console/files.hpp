@@ -1,0 +1,56 @@
+#pragma once
+// Numbered sequential text files. Input files are read whole at open; the text ends at
+// Ctrl-Z. Output files are written under a temporary name in the same folder and renamed
+// into place when closed, so a failed write never leaves a half file under the real name.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/drives.hpp"
+
+namespace zf {
+
+class FileTable {
+ public:
+  explicit FileTable(const DriveMap& drives) : drives_(drives) {}
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // Each returns 0 or an error number.
+  int open(std::string_view name, char mode, int number);
+  // Next line without its end: CR ends a line (the LF after it is skipped), a lone LF does
+  // not; at most 255 characters; nothing left is error 62.
+  int read_line(int number, std::string& out);
+  // Next item: leading blanks skipped; quoted to the closing quote, else to a comma or the
+  // line end.
+  int read_item(int number, std::string& out);
+  int write_text(int number, std::string_view text);
+  int write_end_line(int number);
+  int write_tab(int number, int column);
+  // Completes an output file (renames it into place); a file whose writing failed is
+  // removed instead.
+  int close(int number);
+  int close_all();
+  bool is_open(int number) const { return files_.count(number) != 0; }
+  bool at_end(int number) const;
+
+ private:
+  struct OpenFile {
+    char mode = 'I';
+    std::string data;  // input: the text; output: bytes not yet written
+    std::size_t pos = 0;
+    std::string final_path;
+    std::string temp_path;
+    int fd = -1;
+    int column = 1;
+    bool failed = false;
+  };
+  int flush(OpenFile& f);
+  void discard(OpenFile& f);
+
+  const DriveMap& drives_;
+  std::map<int, OpenFile> files_;
+};
+
+}  // namespace zf

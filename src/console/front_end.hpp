@@ -1,0 +1,39 @@
+#pragma once
+// A front end presents the virtual screen and delivers keys. The curses front end talks to a
+// real terminal; the headless one reads a key script and prints screens.
+#include <stdexcept>
+#include <string>
+
+#include "console/screen.hpp"
+
+namespace zf {
+
+// Thrown from a key wait to end the run: the keys of a script ran out (status 2), or a
+// signal asked the program to stop. main() catches it after the terminal is given back.
+struct ProgramExit {
+  int status;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Brings the picture up to date (only changed cells are sent). Called before every wait
+  // and, during long work, as often as the front end likes.
+  virtual void present(const Screen& screen) = 0;
+  // Blocks until a key arrives and returns its key value. Never returns empty.
+  virtual std::string wait_key(const Screen& screen) = 0;
+  // The next key if one is pending, else empty; never blocks.
+  virtual std::string poll_key(const Screen& screen) = 0;
+  // Forgets keys typed ahead (a headless script has none typed ahead).
+  virtual void discard_pending_keys() = 0;
+  // The terminal bell, for a beep when no sound device could be opened.
+  virtual void bell() = 0;
+  // Long work may call this freely; the front end presents at most about 60 times a second.
+  virtual void present_if_due(const Screen& screen) { (void)screen; }
+  // The run is over: the headless front end prints the last screen here.
+  virtual void finish(const Screen& screen) { (void)screen; }
+  // True when pauses and sound must take no real time.
+  virtual bool virtual_time() const { return false; }
+};
+
+}  // namespace zf

@@ -1,0 +1,148 @@
+#include "console/headless_front_end.hpp"
+
+#include <cstdio>
+#include <map>
+
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+
+namespace zf {
+
+namespace {
+
+const std::map<std::string, std::string>& special_keys() {
+  static const std::map<std::string, std::string> keys = [] {
+    std::map<std::string, std::string> k = {
+        {"ENTER", plain_key(kKeyEnter)},      {"ESC", plain_key(kKeyEscape)},
+        {"TAB", plain_key(kKeyTab)},          {"BS", plain_key(kKeyBackspace)},
+        {"CTRLJ", plain_key(kKeyCtrlJ)},      {"LEFT", extended_key(kScanLeft)},
+        {"RIGHT", extended_key(kScanRight)},  {"UP", extended_key(kScanUp)},
+        {"DOWN", extended_key(kScanDown)},    {"HOME", extended_key(kScanHome)},
+        {"END", extended_key(kScanEnd)},      {"PGUP", extended_key(kScanPgUp)},
+        {"PGDN", extended_key(kScanPgDn)},    {"INS", extended_key(kScanIns)},
+        {"DEL", extended_key(kScanDel)},      {"F11", extended_key(kScanF11)},
+        {"F12", extended_key(kScanF12)}};
+    for (int f = 1; f <= 10; ++f) k["F" + std::to_string(f)] = extended_key(kScanF1 + f - 1);
+    return k;
+  }();
+  return keys;
+}
+
+}  // namespace
+
+std::optional<HeadlessFrontEnd> HeadlessFrontEnd::from_script(std::string_view script,
+                                                               std::ostream& out,
+                                                               std::string& error) {
+  HeadlessFrontEnd fe(out);
+  std::size_t pos = 0;
+  while (pos < script.size()) {
+    const char c = script[pos];
+    if (c == '\n' || c == '\r') {
+      ++pos;
+      continue;
+    }
+    if (c == '{') {
+      if (pos + 1 < script.size() && script[pos + 1] == '{') {
+        fe.items_.push_back({Item::kKey, "{"});
+        pos += 2;
+        continue;
+      }
+      const auto close = script.find('}', pos);
+      if (close == std::string_view::npos) {
+        error = "unclosed { in key script";
+        return std::nullopt;
+      }
+      const std::string name(script.substr(pos + 1, close - pos - 1));
+      pos = close + 1;
+      if (name == "SNAP") {
+        fe.items_.push_back({Item::kSnap, {}});
+      } else if (name == "ATTRS") {
+        fe.items_.push_back({Item::kAttrs, {}});
+      } else if (const auto it = special_keys().find(name); it != special_keys().end()) {
+        fe.items_.push_back({Item::kKey, it->second});
+      } else {
+        error = "unknown key {" + name + "} in key script";
+        return std::nullopt;
+      }
+      continue;
+    }
+    const char32_t code = next_utf8(script, pos);
+    if (code < 128) {
+      fe.items_.push_back({Item::kKey, std::string(1, static_cast<char>(code))});
+    } else if (const auto b = unicode_to_cp437(code)) {
+      fe.items_.push_back({Item::kKey, std::string(1, static_cast<char>(*b))});
+    }
+  }
+  return fe;
+}
+
+std::string HeadlessFrontEnd::next_key(const Screen& screen) {
+  while (!items_.empty()) {
+    Item item = std::move(items_.front());
+    items_.pop_front();
+    if (item.kind == Item::kSnap) {
+      *out_ << screen_text(screen);
+    } else if (item.kind == Item::kAttrs) {
+      *out_ << attribute_text(screen);
+    } else {
+      return item.key;
+    }
+  }
+  return {};
+}
+
+bool HeadlessFrontEnd::keys_left() const {
+  for (const Item& item : items_) {
+    if (item.kind == Item::kKey) return true;
+  }
+  return false;
+}
+
+std::string HeadlessFrontEnd::wait_key(const Screen& screen) {
+  std::string key = next_key(screen);
+  if (key.empty()) throw ProgramExit{2};
+  return key;
+}
+
+std::string HeadlessFrontEnd::poll_key(const Screen& screen) { return next_key(screen); }
+
+void HeadlessFrontEnd::finish(const Screen& screen) {
+  next_key(screen);  // a {SNAP} or {ATTRS} left at the end still prints
+  *out_ << screen_text(screen);
+  out_->flush();
+}
+
+std::string HeadlessFrontEnd::screen_text(const Screen& screen) {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string row = screen.row_text(r);
+    for (char& c : row) {
+      if (c == '\0') c = ' ';
+    }
+    const auto end = row.find_last_not_of(' ');
+    row.resize(end == std::string::npos ? 0 : end + 1);
+    out += cp437_to_utf8(row);
+    out += '\n';
+  }
+  out += std::string(kColumns, '-');
+  out += '\n';
+  return out;
+}
+
+std::string HeadlessFrontEnd::attribute_text(const Screen& screen) {
+  std::string out;
+  char hex[4];
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      std::snprintf(hex, sizeof hex, "%02X", screen.cell(r, c).attr);
+      if (c > 1) out += ' ';
+      out += hex;
+    }
+    out += '\n';
+  }
+  out += std::string(kColumns, '-');
+  out += '\n';
+  return out;
+}
+
+}  // namespace zf

@@ -1,0 +1,52 @@
+#pragma once
+// The headless front end: keys come from a script, screens are printed as text. Time is
+// virtual, so pauses and sound take none.
+//
+// Script: UTF-8; newlines ignored; {NAME} is a special key (ENTER ESC TAB BS LEFT RIGHT UP
+// DOWN HOME END PGUP PGDN INS DEL F1..F12 CTRLJ); {{ is "{"; {SNAP} prints the screen and
+// {ATTRS} its attributes. A character CP437 lacks is skipped.
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "console/front_end.hpp"
+
+namespace zf {
+
+class HeadlessFrontEnd final : public FrontEnd {
+ public:
+  // Parses the script; on a bad {NAME} returns nullopt and sets error.
+  static std::optional<HeadlessFrontEnd> from_script(std::string_view script, std::ostream& out,
+                                                     std::string& error);
+
+  void present(const Screen& screen) override { (void)screen; }
+  std::string wait_key(const Screen& screen) override;
+  std::string poll_key(const Screen& screen) override;
+  void discard_pending_keys() override {}
+  void bell() override { ++bells_; }
+  void finish(const Screen& screen) override;
+  bool virtual_time() const override { return true; }
+
+  int bells() const { return bells_; }
+  bool keys_left() const;
+
+  static std::string screen_text(const Screen& screen);
+  static std::string attribute_text(const Screen& screen);
+
+ private:
+  struct Item {
+    enum Kind { kKey, kSnap, kAttrs } kind;
+    std::string key;
+  };
+  explicit HeadlessFrontEnd(std::ostream& out) : out_(&out) {}
+  // Prints any {SNAP}/{ATTRS} before the next key; returns the key or empty.
+  std::string next_key(const Screen& screen);
+
+  std::ostream* out_;
+  std::deque<Item> items_;
+  int bells_ = 0;
+};
+
+}  // namespace zf

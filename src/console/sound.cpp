@@ -1,0 +1,45 @@
+#include "console/sound.hpp"
+
+#include <vector>
+
+#include "console/front_end.hpp"
+
+namespace zf {
+
+namespace {
+constexpr double kBeepTicks = 4.55;  // a quarter of a second
+constexpr double kMaxTicks = 65535;
+}  // namespace
+
+Sound::Sound(std::unique_ptr<SoundSink> sink, Clock& clock, FrontEnd& front_end)
+    : sink_(std::move(sink)), clock_(clock), front_end_(front_end) {}
+
+void Sound::queue(const SoundEvent& event) {
+  while (sink_->full(clock_.now())) clock_.sleep(0.01);
+  sink_->submit(event, clock_.now());
+}
+
+void Sound::beep() {
+  if (!sink_->audible()) {
+    front_end_.bell();
+    return;
+  }
+  queue({kTimerClock / 1492.0, kBeepTicks});
+}
+
+bool Sound::tone(double frequency, double ticks) {
+  if (frequency < 37 || frequency > 32767 || ticks < 0 || ticks > kMaxTicks) return false;
+  queue({frequency, ticks});
+  return true;
+}
+
+void Sound::play(std::string_view music) {
+  std::vector<SoundEvent> events;
+  parse_music(music, state_, events);
+  for (const SoundEvent& e : events) queue(e);
+  if (!state_.background) wait_until_quiet();
+}
+
+void Sound::wait_until_quiet() { clock_.sleep(sink_->pending_seconds(clock_.now())); }
+
+}  // namespace zf

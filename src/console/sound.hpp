@@ -1,0 +1,40 @@
+#pragma once
+// The sound queue: beeps, tones and music strings go into one queue that plays in the
+// background while the program goes on.
+#include <memory>
+#include <string_view>
+
+#include "console/clock.hpp"
+#include "console/music.hpp"
+#include "console/sound_sink.hpp"
+
+namespace zf {
+
+class FrontEnd;
+
+class Sound {
+ public:
+  Sound(std::unique_ptr<SoundSink> sink, Clock& clock, FrontEnd& front_end);
+
+  // An 800 Hz tone (timer divisor 1492), about a quarter of a second.
+  void beep();
+  // Queues a tone; waits only while the queue is full. False (nothing queued) below 37 Hz.
+  bool tone(double frequency, double ticks);
+  // Queues the notes of a music string; in foreground mode waits until they have sounded.
+  void play(std::string_view music);
+  // Waits while the queue holds anything.
+  void wait_until_quiet();
+
+  const MusicState& state() const { return state_; }
+  void finish() { sink_->finish(); }
+
+ private:
+  void queue(const SoundEvent& event);
+
+  std::unique_ptr<SoundSink> sink_;
+  Clock& clock_;
+  FrontEnd& front_end_;
+  MusicState state_;
+};
+
+}  // namespace zf

@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "console/sound_sink.hpp"
+
+namespace zf {
+
+namespace {
+
+// The time line shared by the sinks: when the queued sound ends.
+class TimelineSink : public SoundSink {
+ public:
+  double pending_seconds(double now) const override { return std::max(0.0, end_ - now); }
+
+ protected:
+  // Start time of a new sound of the given length, and moves the end on.
+  double place(double seconds, double now) {
+    const double start = std::max(now, end_);
+    end_ = start + seconds;
+    return start;
+  }
+
+ private:
+  double end_ = 0;
+};
+
+class SilentSink final : public TimelineSink {
+ public:
+  explicit SilentSink(bool audible) : audible_(audible) {}
+  void submit(const SoundEvent& event, double now) override {
+    place(event.ticks / kTicksPerSecond, now);
+  }
+  bool audible() const override { return audible_; }
+
+ private:
+  bool audible_;
+};
+
+class WavSink final : public TimelineSink {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr std::int16_t kLevel = 8000;
+
+  explicit WavSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    if (file_) write_header(0);
+  }
+  ~WavSink() override { finish(); }
+
+  void submit(const SoundEvent& event, double now) override {
+    const double seconds = event.ticks / kTicksPerSecond;
+    const double start = place(seconds, now);
+    const auto first = static_cast<std::uint64_t>(std::llround(start * kRate));
+    const auto last = static_cast<std::uint64_t>(std::llround((start + seconds) * kRate));
+    if (first > written_) emit_silence(first - written_);
+    if (last <= written_) return;
+    const std::uint64_t count = last - written_;
+    if (event.frequency <= 0) {
+      emit_silence(count);
+      return;
+    }
+    std::vector<std::int16_t> samples(count);
+    const double half_period = kRate / (2.0 * event.frequency);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const auto half = static_cast<std::uint64_t>(std::floor(i / half_period));
+      samples[i] = (half % 2 == 0) ? kLevel : static_cast<std::int16_t>(-kLevel);
+    }
+    emit(samples);
+  }
+
+  void finish() override {
+    if (!file_) return;
+    std::fseek(file_, 0, SEEK_SET);
+    write_header(written_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  void emit(const std::vector<std::int16_t>& samples) {
+    if (file_) std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), file_);
+    written_ += samples.size();
+  }
+  void emit_silence(std::uint64_t count) { emit(std::vector<std::int16_t>(count, 0)); }
+
+  void put32(std::uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, file_);
+  }
+  void put16(std::uint16_t v) {
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, file_);
+  }
+  void write_header(std::uint64_t samples) {
+    const auto data_bytes = static_cast<std::uint32_t>(samples * 2);
+    std::fwrite("RIFF", 1, 4, file_);
+    put32(36 + data_bytes);
+    std::fwrite("WAVEfmt ", 1, 8, file_);
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(kRate);
+    put32(kRate * 2);
+    put16(2);
+    put16(16);
+    std::fwrite("data", 1, 4, file_);
+    put32(data_bytes);
+  }
+
+  std::FILE* file_;
+  std::uint64_t written_ = 0;
+};
+
+class LogSink final : public TimelineSink {
+ public:
+  explicit LogSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+  ~LogSink() override { finish(); }
+
+  void submit(const SoundEvent& event, double now) override {
+    place(event.ticks / kTicksPerSecond, now);
+    if (!file_) return;
+    if (event.frequency > 0) {
+      const double f = event.frequency;
+      if (f == std::floor(f)) {
+        std::fprintf(file_, "tone %.0f Hz %.1f ticks\n", f, event.ticks);
+      } else {
+        std::fprintf(file_, "tone %.1f Hz %.1f ticks\n", f, event.ticks);
+      }
+    } else {
+      std::fprintf(file_, "rest %.1f ticks\n", event.ticks);
+    }
+    std::fflush(file_);
+  }
+  void finish() override {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundSink> make_silent_sink(bool audible) {
+  return std::make_unique<SilentSink>(audible);
+}
+std::unique_ptr<SoundSink> make_wav_sink(const std::string& path) {
+  return std::make_unique<WavSink>(path);
+}
+std::unique_ptr<SoundSink> make_log_sink(const std::string& path) {
+  return std::make_unique<LogSink>(path);
+}
+
+}  // namespace zf

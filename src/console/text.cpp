@@ -1,0 +1,137 @@
+#include "console/text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace zf {
+
+double number_of(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  double value = 0;
+  double scale = 0;  // 0 before the point, then 0.1, 0.01, ...
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if (c == '.' && scale == 0) {
+      scale = 0.1;
+    } else {
+      break;
+    }
+  }
+  return negative ? -value : value;
+}
+
+std::string number_text(double x) {
+  std::string sign = x < 0 ? "-" : " ";
+  const double magnitude = std::fabs(x);
+  char buffer[64];
+  if (magnitude == std::floor(magnitude) && magnitude < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+    return sign + buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.7g", magnitude);
+  std::string digits = buffer;
+  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
+  return sign + digits;
+}
+
+int find_text(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  if (pattern.empty()) return 1;
+  const auto at = text.find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string upper_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    unsigned char r = u;
+    if (u >= 'a' && u <= 'z') {
+      r = static_cast<unsigned char>(u - 32);
+    } else {
+      switch (u) {
+        case 132: r = 142; break;
+        case 148: r = 153; break;
+        case 129: r = 154; break;
+        case 130: r = 144; break;
+        case 164: r = 165; break;
+        case 134: r = 143; break;
+        case 135: r = 128; break;
+        default: break;
+      }
+    }
+    c = static_cast<char>(r);
+  }
+  return out;
+}
+
+namespace {
+
+std::string format_field(double value, int width, int decimals, bool point) {
+  // Halves round away from zero, as the pictures always have.
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
+  std::string digits = buffer;
+  if (point && decimals == 0) digits += '.';
+  if (static_cast<int>(digits.size()) > width) {
+    // A value below 1 drops its leading zero before it overflows the field.
+    if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+    if (digits.rfind("-0.", 0) == 0) digits.erase(1, 1);
+  }
+  if (static_cast<int>(digits.size()) > width) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+std::string format_picture(std::string_view picture, std::initializer_list<double> numbers) {
+  std::vector<double> values(numbers);
+  std::size_t next = 0;
+  std::string out;
+  std::size_t i = 0;
+  while (i < picture.size()) {
+    if (picture[i] != '#') {
+      out += picture[i++];
+      continue;
+    }
+    int width = 0;
+    int decimals = 0;
+    bool point = false;
+    while (i < picture.size() && (picture[i] == '#' || (picture[i] == '.' && !point))) {
+      if (picture[i] == '.') {
+        point = true;
+      } else if (point) {
+        ++decimals;
+      }
+      ++width;
+      ++i;
+    }
+    const double value = next < values.size() ? values[next++] : 0.0;
+    out += format_field(value, width, decimals, point);
+  }
+  return out;
+}
+
+std::string fit_text(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace zf

@@ -1,0 +1,31 @@
+#pragma once
+// Text helpers every screen relies on: number conversion, searching, upper case and the
+// numeric pictures of lines that mix fixed text and numbers.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zf {
+
+// Numeric value of the text: leading blanks, an optional sign, digits and one point; stops at
+// the first other character; no digits gives 0 ("1512-13" is 1512, "c1460" is 0).
+double number_of(std::string_view text);
+
+// The text of put_number without its trailing blank: a sign position, then the digits.
+std::string number_text(double x);
+
+// 1-based position of pattern in text; 0 when absent or text is empty; 1 for an empty pattern.
+int find_text(std::string_view text, std::string_view pattern);
+
+// a-z to A-Z plus the seven accented letters of the PC character set that have capitals.
+std::string upper_case(std::string_view text);
+
+// Fills each run of "#" (with at most one ".") with the next number, right-aligned and
+// rounded; other characters are copied. A number too wide for its field is shown whole
+// behind a "%".
+std::string format_picture(std::string_view picture, std::initializer_list<double> numbers);
+
+// Pads with blanks or cuts to exactly width characters.
+std::string fit_text(std::string_view text, std::size_t width);
+
+}  // namespace zf
