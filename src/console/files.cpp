@@ -26,6 +26,7 @@ int error_of_errno(int e) {
     case EPERM:
     case EROFS: return kErrPermissionDenied;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return kErrDiskFull;
     case ENAMETOOLONG: return kErrBadFileName;
     default: return kErrDeviceIo;

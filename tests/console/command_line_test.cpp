@@ -1,0 +1,73 @@
+// The command line: platform settings only; a wrong option is status 64 before the screen.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app.hpp"
+#include "console/command_line.hpp"
+
+namespace zf {
+namespace {
+
+int run(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  std::istringstream in;
+  std::ostringstream o, e;
+  const int status = run_app(args, in, o, e);
+  *out = o.str();
+  *err = e.str();
+  return status;
+}
+
+TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--bogus"},           {"--seed"},           {"--seed", "x"},
+      {"--seed", "-1"},      {"--drive", "1=/tmp"}, {"--drive", "A"},
+      {"--sound", "loud"},   {"--printer", "lpt1"}, {"--mono=yes"},
+      {"positional"},        {"--keys", ""}};
+  for (const auto& args : wrong) {
+    std::string out, err;
+    EXPECT_EQ(run(args, &out, &err), 64) << args[0];
+    EXPECT_EQ(out, "") << args[0];
+    ASSERT_NE(err.find('\n'), std::string::npos);
+    EXPECT_EQ(err.substr(0, 11), "zanderfell:") << args[0];
+    EXPECT_NE(err.find("usage: zanderfell"), std::string::npos) << args[0];
+  }
+}
+
+TEST(CommandLine, SettingsAreRead) {
+  std::string error;
+  const auto cl = parse_command_line({"--headless", "--keys=k.txt", "--seed", "42", "--mono",
+                                      "--drive", "c=/tmp", "--drive=B=.", "--sound", "wav:x.wav",
+                                      "--printer", "file:/dev/null"},
+                                     error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(cl->keys_file, "k.txt");
+  EXPECT_EQ(cl->seed, 42u);
+  EXPECT_TRUE(cl->mono);
+  ASSERT_EQ(cl->drives.size(), 2u);
+  EXPECT_EQ(cl->drives[0].first, 'C');
+  EXPECT_EQ(cl->drives[0].second, "/tmp");
+  EXPECT_EQ(cl->drives[1].first, 'B');
+  EXPECT_EQ(cl->sound, "wav:x.wav");
+  EXPECT_EQ(cl->printer, "file:/dev/null");
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  std::string out, err;
+  EXPECT_EQ(run({"--version"}, &out, &err), 0);
+  EXPECT_EQ(out, "zanderfell 1.2\n");
+  EXPECT_EQ(run({"--help"}, &out, &err), 0);
+  EXPECT_EQ(out.rfind("usage: zanderfell", 0), 0u);
+}
+
+TEST(CommandLine, ABadKeyScriptIsRefused) {
+  std::string out, err;
+  std::istringstream in("{NOSUCHKEY}");
+  std::ostringstream o, e;
+  EXPECT_EQ(run_app({"--headless"}, in, o, e), 64);
+  EXPECT_NE(e.str().find("NOSUCHKEY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zf

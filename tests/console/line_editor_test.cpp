@@ -1,0 +1,79 @@
+// The line editor behind read_line and read_whole_line.
+#include <gtest/gtest.h>
+
+#include "support/console_fixture.hpp"
+
+namespace zf {
+namespace {
+
+std::string whole_line(const std::string& keys) {
+  test::ConsoleFixture f(keys);
+  f.console().move_cursor(5, 1);
+  return f.console().read_whole_line();
+}
+
+TEST(LineEditor, EditingKeys) {
+  struct Case {
+    const char* keys;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"abc{ENTER}", "abc"},
+      {"abc{BS}d{ENTER}", "abd"},
+      {"abc{LEFT}{LEFT}x{ENTER}", "ax"},
+      {"{BS}{LEFT}a{ENTER}", "a"},
+      {"abc{ESC}xy{ENTER}", "xy"},
+      {"a,b, c{ENTER}", "a,b, c"},
+      {"  lead{ENTER}", "  lead"},
+      {"a{TAB}b{ENTER}", "a\tb"},
+      {"a{CTRLJ}b{ENTER}", "a\nb"},
+      {"a{UP}b{F10}{ENTER}", std::string("a\0b\0", 4)},
+      {"{ENTER}", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(whole_line(c.keys), c.line) << c.keys;
+}
+
+TEST(LineEditor, StoresAtMost255Characters) {
+  const std::string keys = std::string(300, 'x') + "{BS}y{ENTER}";
+  const std::string line = whole_line(keys);
+  EXPECT_EQ(line, std::string(254, 'x') + "y");
+}
+
+TEST(LineEditor, EchoesAndErasesAtTheCursor) {
+  test::ConsoleFixture f("hello{BS}{BS}p{ENTER}");
+  f.console().move_cursor(9, 22);
+  EXPECT_EQ(f.console().read_whole_line(), "help");
+  EXPECT_EQ(f.row(9), std::string(21, ' ') + "help");
+  EXPECT_EQ(f.console().cursor_row(), 10);
+  EXPECT_EQ(f.console().cursor_column(), 1);
+}
+
+TEST(LineEditor, BackspaceAcrossAWrappedLine) {
+  test::ConsoleFixture f("abcd{BS}{BS}{BS}{ENTER}");
+  f.console().move_cursor(3, 79);
+  EXPECT_EQ(f.console().read_whole_line(), "a");
+  EXPECT_EQ(f.text_at(3, 79, 2), "a ");
+  EXPECT_EQ(f.text_at(4, 1, 2), "  ");
+}
+
+TEST(ReadLine, ShowsThePromptAndTakesTheAnswerByTheQuoteAndCommaRules) {
+  struct Case {
+    const char* keys;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"Smith, John{ENTER}", "Smith"}, {"   lead{ENTER}", "lead"},
+      {"\"a, b\" c{ENTER}", "a, b"},   {"  \"open{ENTER}", "open"},
+      {"trail  {ENTER}", "trail  "},   {"{TAB}{CTRLJ} x{ENTER}", "x"},
+      {",x{ENTER}", ""},               {"{ENTER}", ""},
+  };
+  for (const Case& c : cases) {
+    test::ConsoleFixture f(c.keys);
+    f.console().move_cursor(12, 17);
+    EXPECT_EQ(f.console().read_line("Stop? "), c.answer) << c.keys;
+    EXPECT_EQ(f.text_at(12, 17, 8), "Stop? ? ") << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace zf
