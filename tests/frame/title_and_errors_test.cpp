@@ -1,0 +1,92 @@
+// The title screen at start-up and the five error screens.
+#include <gtest/gtest.h>
+
+#include "frame/error_screens.hpp"
+#include "support/console_fixture.hpp"
+#include "support/headless_run.hpp"
+
+namespace zf::test {
+namespace {
+
+TEST(TitleScreen, FramesTitleVersionAndLoadingLine) {
+  const auto run = run_headless("{SNAP}{ATTRS}");
+  ASSERT_GE(run.screens.size(), 2u);
+  const std::string& s = run.screens[0];
+  const std::string frame = "\xE2\x95\xAA";  // character 216
+  EXPECT_EQ(screen_text(s, 1, 3, 1), frame);
+  EXPECT_EQ(screen_text(s, 1, 75, 1), frame);
+  EXPECT_EQ(screen_text(s, 1, 76, 1), " ");
+  EXPECT_EQ(screen_text(s, 22, 3, 1), frame);
+  EXPECT_EQ(screen_text(s, 10, 30, 1), frame);  // the innermost frame
+  EXPECT_EQ(screen_text(s, 13, 48, 1), frame);
+  EXPECT_EQ(screen_text(s, 11, 31, 17), std::string(17, ' '));
+  EXPECT_EQ(screen_text(s, 12, 12, 31), "-=**  Z A N D E R F E L L  **=-");
+  EXPECT_EQ(screen_text(s, 14, 39, 2), "by");
+  EXPECT_EQ(screen_text(s, 22, 70, 4), "V1.2");
+  // The ENTER pause replaced the loading line on rows 23 and 24.
+  EXPECT_EQ(screen_text(s, 24, 20, 33), "Press the <ENTER> Key to Continue");
+  const std::string& a = run.screens[1];
+  EXPECT_EQ(attribute_at(a, 1, 3), 0x60);    // frames black on brown
+  EXPECT_EQ(attribute_at(a, 12, 12), 0x70);  // title black on white
+  EXPECT_EQ(attribute_at(a, 22, 70), 0x70);  // after the title: 0 on 7
+}
+
+TEST(TitleScreen, MonochromePairs) {
+  const auto run = run_headless("{ATTRS}", {"--mono"});
+  const std::string& a = run.screens[0];
+  EXPECT_EQ(attribute_at(a, 1, 3), 0x07);
+  EXPECT_EQ(attribute_at(a, 12, 12), 0x10);  // 0 on 9 shows as 0 on 1
+  EXPECT_EQ(attribute_at(a, 22, 70), 0x10);
+}
+
+TEST(ErrorScreens, EachShowsItsLinesAndWaitsForEnterAlone) {
+  struct Case {
+    ErrorScreen screen;
+    int number;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {ErrorScreen::kTestFile, 53,
+       {" The test file is NOT on this DISK/DRIVE/PATH.", " BE sure the correct one is in place."}},
+      {ErrorScreen::kPrinter, 24,
+       {"PRINTER device not ready. Not on or out of paper", "CHECK IT OUT."}},
+      {ErrorScreen::kPrinter, 27, {"", ""}},
+      {ErrorScreen::kTestFormat, 62,
+       {"  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE",
+        "TEST DOCUMENTATION AND THE QUIZ WITH AN ASCii WORDPROCESSOR.",
+        "MAKE CHANGES AS REQUIRED."}},
+      {ErrorScreen::kDiskOrDrive, 71,
+       {"  The disk or drive is not available.  Check and try again."}},
+      {ErrorScreen::kData, 5,
+       {"  The data appears to have been corrupted.  Exit the program,",
+        "and examine the format of the data with an ASCii wordprocessor."}},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f("{ESC}/{SNAP}{ENTER}");
+    arm_error_screen(f.ctx(), c.screen);
+    f.ctx().error_seen = false;
+    f.console().raise_error(c.number);
+    EXPECT_TRUE(f.ctx().error_seen);
+    EXPECT_FALSE(f.ctx().exit_requested);
+    EXPECT_EQ(f.ctx().armed_screen, c.screen);  // showing it does not disarm it
+    const std::string shown = f.printed();
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(screen_row(shown, static_cast<int>(i) + 1), c.lines[i]) << c.number;
+    }
+    EXPECT_EQ(screen_row(shown, 24), "                   Press the <ENTER> Key to Continue");
+  }
+}
+
+TEST(ErrorScreens, AFailureWithNoScreenArmedIsANoticeOnRow24) {
+  ConsoleFixture f("{SNAP}x");
+  f.console().move_cursor(5, 7);
+  f.console().raise_error(53);
+  EXPECT_FALSE(f.ctx().error_seen);
+  EXPECT_EQ(screen_row(f.printed(), 24), "    Error 53 - press any key to go on.");
+  EXPECT_EQ(f.row(24), "");
+  EXPECT_EQ(f.console().cursor_row(), 5);
+  EXPECT_EQ(f.console().cursor_column(), 7);
+}
+
+}  // namespace
+}  // namespace zf::test
