@@ -51,7 +51,8 @@ void get_key(Context& ctx) {
     if (ctx.options_changed) key = " ";
     ctx.key_text = key;
   }
-  ctx.key_text = upper_case(ctx.key_text);
+  // Only a plain key is raised: an extended key keeps its scan code (F12's 134 is no letter).
+  if (!is_extended(ctx.key_text)) ctx.key_text = upper_case(ctx.key_text);
   c.move_cursor(ctx.saved_row, ctx.saved_column);
   if (ctx.mode_number != 5) c.put_line(ctx.key_text);
   ctx.exit_requested = is_exit_key(ctx.key_text);

@@ -47,7 +47,8 @@ TEST(GetKey, EchoesUpperCasedAndReportsExit) {
                         {"/", "/", true},
                         {"{ESC}", "\x1b", true},
                         {"{UP}", extended_key(kScanUp), false},
-                        {"{F10}", extended_key(kScanF10), false}};
+                        {"{F10}", extended_key(kScanF10), false},
+                        {"{F12}", extended_key(kScanF12), false}};
   for (const Case& c : cases) {
     test::ConsoleFixture f(c.keys);
     f.ctx().mode_number = 8;  // not the main menu: F10 is an ordinary key
