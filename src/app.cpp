@@ -14,6 +14,7 @@
 #include "console/data_folder.hpp"
 #include "console/device_sound.hpp"
 #include "console/headless_front_end.hpp"
+#include "console/pdf_printer.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
@@ -33,8 +34,12 @@ std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless)
   return make_silent_sink(false);  // no device: a beep rings the terminal bell
 }
 
-std::unique_ptr<PrinterBackend> make_printer(const std::string& setting) {
+std::unique_ptr<PrinterBackend> make_printer(const std::string& setting, const std::string& paper) {
   if (setting.rfind("file:", 0) == 0) return make_file_printer(setting.substr(5));
+  if (setting.rfind("pdf:", 0) == 0) {
+    const auto named = paper_size_named(paper);
+    return make_pdf_printer(setting.substr(4), named ? *named : default_paper_size());
+  }
   if (setting.rfind("cups:", 0) == 0) return make_cups_printer(setting.substr(5));
   return make_cups_printer("");
 }
@@ -56,7 +61,7 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   ConsoleSetup setup;
   setup.front_end = &front_end;
   setup.sound = make_sound(cl.sound, cl.headless);
-  setup.printer = make_printer(cl.printer);
+  setup.printer = make_printer(cl.printer, cl.paper);
   setup.drives = make_drives(cl);
   setup.seed = cl.seed ? *cl.seed : clock_seed();
   Console console(std::move(setup));

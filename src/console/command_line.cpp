@@ -13,7 +13,7 @@ bool valid_sound(const std::string& s) {
 
 bool valid_printer(const std::string& s) {
   return s == "cups" || (s.rfind("cups:", 0) == 0 && s.size() > 5) ||
-         (s.rfind("file:", 0) == 0 && s.size() > 5);
+         (s.rfind("file:", 0) == 0 && s.size() > 5) || (s.rfind("pdf:", 0) == 0 && s.size() > 4);
 }
 
 std::optional<std::uint64_t> parse_seed(const std::string& s) {
@@ -31,7 +31,8 @@ std::optional<std::uint64_t> parse_seed(const std::string& s) {
 std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
-         "                  [--printer cups|cups:QUEUE|file:PATH] [--help] [--version]\n";
+         "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH] [--paper a4|letter]\n"
+         "                  [--help] [--version]\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
@@ -103,10 +104,17 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     } else if (arg == "--printer") {
       if (!take_value()) return std::nullopt;
       if (!valid_printer(value)) {
-        error = "--printer needs cups, cups:QUEUE or file:PATH, not '" + value + "'";
+        error = "--printer needs cups, cups:QUEUE, file:PATH or pdf:PATH, not '" + value + "'";
         return std::nullopt;
       }
       cl.printer = value;
+    } else if (arg == "--paper") {
+      if (!take_value()) return std::nullopt;
+      if (value != "a4" && value != "letter") {
+        error = "--paper needs a4 or letter, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.paper = value;
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;

@@ -15,7 +15,8 @@ struct CommandLine {
   bool mono = false;
   std::vector<std::pair<char, std::string>> drives;
   std::string sound = "on";      // on | off | wav:FILE | log:FILE
-  std::string printer = "cups";  // cups | cups:QUEUE | file:PATH
+  std::string printer = "cups";  // cups | cups:QUEUE | file:PATH | pdf:PATH
+  std::string paper;             // a4 | letter; empty: from the locale
   bool help = false;
   bool version = false;
 };

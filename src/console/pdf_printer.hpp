@@ -1,0 +1,31 @@
+#pragma once
+// Printing to a PDF file: each printed run becomes one PDF document, one page per printer page,
+// set in a monospace font at 80 columns and 66 lines a page.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/printer.hpp"
+
+namespace zf {
+
+enum class PaperSize { kA4, kLetter };
+
+// "a4" or "letter", in any case, with blanks around allowed.
+std::optional<PaperSize> paper_size_named(std::string_view name);
+
+// The first of: a PAPERSIZE value naming A4 or Letter; the paper of the LC_PAPER locale (a
+// C or POSIX locale states none); the first entry of the papersize file; else A4.
+PaperSize paper_size_from(std::string_view papersize_env, std::string_view paper_locale,
+                          const std::string& papersize_file);
+// paper_size_from() with this process's environment and /etc/papersize.
+PaperSize default_paper_size();
+
+// The run goes to a temporary file in PATH's folder that is renamed onto PATH when the run
+// ends, so PATH always holds the last complete run; a failed or interrupted run, and a run that
+// puts nothing on paper, leave PATH as it was. begin_run returns 24 (device not ready) when the
+// temporary cannot be created; write and end_run return 57 when the file cannot be written.
+std::unique_ptr<PrinterBackend> make_pdf_printer(const std::string& path, PaperSize paper);
+
+}  // namespace zf
