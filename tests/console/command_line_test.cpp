@@ -23,7 +23,8 @@ TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {
       {"--bogus"},           {"--seed"},           {"--seed", "x"},
       {"--seed", "-1"},      {"--drive", "1=/tmp"}, {"--drive", "A"},
       {"--sound", "loud"},   {"--printer", "lpt1"}, {"--mono=yes"},
-      {"positional"},        {"--keys", ""}};
+      {"positional"},        {"--keys", ""},         {"--paper", "a5"},
+      {"--printer", "pdf:"}};
   for (const auto& args : wrong) {
     std::string out, err;
     EXPECT_EQ(run(args, &out, &err), 64) << args[0];
@@ -38,7 +39,7 @@ TEST(CommandLine, SettingsAreRead) {
   std::string error;
   const auto cl = parse_command_line({"--headless", "--keys=k.txt", "--seed", "42", "--mono",
                                       "--drive", "c=/tmp", "--drive=B=.", "--sound", "wav:x.wav",
-                                      "--printer", "file:/dev/null"},
+                                      "--printer", "pdf:out.pdf", "--paper", "letter"},
                                      error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
@@ -50,7 +51,8 @@ TEST(CommandLine, SettingsAreRead) {
   EXPECT_EQ(cl->drives[0].second, "/tmp");
   EXPECT_EQ(cl->drives[1].first, 'B');
   EXPECT_EQ(cl->sound, "wav:x.wav");
-  EXPECT_EQ(cl->printer, "file:/dev/null");
+  EXPECT_EQ(cl->printer, "pdf:out.pdf");
+  EXPECT_EQ(cl->paper, "letter");
 }
 
 TEST(CommandLine, HelpAndVersion) {
