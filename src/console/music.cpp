@@ -67,17 +67,11 @@ double note_ticks(const MusicState& state, int length, int dots) {
   return seconds * kTicksPerSecond;
 }
 
+// Semitone of a note letter above C, or -1.
 int semitone_of(char letter) {
-  switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return -1;
-  }
+  constexpr std::string_view kScale = "C D EF G A B";
+  const auto at = letter == ' ' ? std::string_view::npos : kScale.find(letter);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "console/sound.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/front_end.hpp"
@@ -9,13 +10,15 @@ namespace zf {
 namespace {
 constexpr double kBeepTicks = 4.55;  // a quarter of a second
 constexpr double kMaxTicks = 65535;
+constexpr double kQueuePoll = 0.01;   // seconds between looks at a full or draining queue
+constexpr double kDeviceSlack = 1.0;  // longest wait beyond what the queue said it held
 }  // namespace
 
 Sound::Sound(std::unique_ptr<SoundSink> sink, Clock& clock, FrontEnd& front_end)
     : sink_(std::move(sink)), clock_(clock), front_end_(front_end) {}
 
 void Sound::queue(const SoundEvent& event) {
-  while (sink_->full(clock_.now())) clock_.sleep(0.01);
+  while (sink_->full(clock_.now())) clock_.sleep(kQueuePoll);
   sink_->submit(event, clock_.now());
 }
 
@@ -28,7 +31,7 @@ void Sound::beep() {
 }
 
 bool Sound::tone(double frequency, double ticks) {
-  if (frequency < 37 || frequency > 32767 || ticks < 0 || ticks > kMaxTicks) return false;
+  if (!(frequency >= 37 && frequency <= 32767) || !(ticks >= 0 && ticks <= kMaxTicks)) return false;
   queue({frequency, ticks});
   return true;
 }
@@ -40,6 +43,15 @@ void Sound::play(std::string_view music) {
   if (!state_.background) wait_until_quiet();
 }
 
-void Sound::wait_until_quiet() { clock_.sleep(sink_->pending_seconds(clock_.now())); }
+void Sound::wait_until_quiet() {
+  clock_.sleep(sink_->pending_seconds(clock_.now()));
+  // A device may run a little behind the clock; a stalled one must not hang the program.
+  const double give_up = clock_.now() + kDeviceSlack;
+  double left = sink_->pending_seconds(clock_.now());
+  while (left > 0 && clock_.now() < give_up) {
+    clock_.sleep(std::min(left, kQueuePoll));
+    left = sink_->pending_seconds(clock_.now());
+  }
+}
 
 }  // namespace zf

@@ -28,9 +28,11 @@ class SoundSink {
 
 // Keeps the time line but makes no sound.
 std::unique_ptr<SoundSink> make_silent_sink(bool audible);
-// Writes every sound, with the silences between, as 16-bit mono PCM to a WAV file.
+// Writes every sound, with the silences between, as 16-bit mono PCM at 44100 Hz to a WAV file,
+// in the device's square wave.
 std::unique_ptr<SoundSink> make_wav_sink(const std::string& path);
-// Writes one line per queued tone or rest.
+// Writes one line per queued tone or rest: "tone 800 Hz 4.6 ticks", "rest 1.1 ticks" (whole
+// hertz, tenths of a tick).
 std::unique_ptr<SoundSink> make_log_sink(const std::string& path);
 
 }  // namespace zf

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <limits>
 
 #include "console/sound_sink.hpp"
+#include "console/square_synth.hpp"
 
 namespace zf {
 
@@ -39,10 +41,10 @@ class SilentSink final : public TimelineSink {
   bool audible_;
 };
 
+// Renders with the device's square wave; long sounds and silences go out in blocks.
 class WavSink final : public TimelineSink {
  public:
   static constexpr int kRate = 44100;
-  static constexpr std::int16_t kLevel = 8000;
 
   explicit WavSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
     if (file_) write_header(0);
@@ -54,20 +56,8 @@ class WavSink final : public TimelineSink {
     const double start = place(seconds, now);
     const auto first = static_cast<std::uint64_t>(std::llround(start * kRate));
     const auto last = static_cast<std::uint64_t>(std::llround((start + seconds) * kRate));
-    if (first > written_) emit_silence(first - written_);
-    if (last <= written_) return;
-    const std::uint64_t count = last - written_;
-    if (event.frequency <= 0) {
-      emit_silence(count);
-      return;
-    }
-    std::vector<std::int16_t> samples(count);
-    const double half_period = kRate / (2.0 * event.frequency);
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const auto half = static_cast<std::uint64_t>(std::floor(i / half_period));
-      samples[i] = (half % 2 == 0) ? kLevel : static_cast<std::int16_t>(-kLevel);
-    }
-    emit(samples);
+    if (first > written_) emit(first - written_, 0);
+    if (last > written_) emit(last - written_, square_step(event.frequency, kRate));
   }
 
   void finish() override {
@@ -79,11 +69,16 @@ class WavSink final : public TimelineSink {
   }
 
  private:
-  void emit(const std::vector<std::int16_t>& samples) {
-    if (file_) std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), file_);
-    written_ += samples.size();
+  void emit(std::uint64_t count, std::uint32_t step) {
+    std::uint32_t phase = 0;
+    while (count > 0) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, block_.size()));
+      render_square(block_.data(), n, step, phase);
+      if (file_) std::fwrite(block_.data(), sizeof(std::int16_t), n, file_);
+      written_ += n;
+      count -= n;
+    }
   }
-  void emit_silence(std::uint64_t count) { emit(std::vector<std::int16_t>(count, 0)); }
 
   void put32(std::uint32_t v) {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -96,7 +91,9 @@ class WavSink final : public TimelineSink {
     std::fwrite(b, 1, 2, file_);
   }
   void write_header(std::uint64_t samples) {
-    const auto data_bytes = static_cast<std::uint32_t>(samples * 2);
+    // A RIFF file holds at most 4 GB; a longer run keeps its samples but caps the sizes.
+    const std::uint64_t limit = std::numeric_limits<std::uint32_t>::max() - 36;
+    const auto data_bytes = static_cast<std::uint32_t>(std::min(samples * 2, limit));
     std::fwrite("RIFF", 1, 4, file_);
     put32(36 + data_bytes);
     std::fwrite("WAVEfmt ", 1, 8, file_);
@@ -113,6 +110,7 @@ class WavSink final : public TimelineSink {
 
   std::FILE* file_;
   std::uint64_t written_ = 0;
+  std::array<std::int16_t, 4096> block_{};
 };
 
 class LogSink final : public TimelineSink {
@@ -123,15 +121,12 @@ class LogSink final : public TimelineSink {
   void submit(const SoundEvent& event, double now) override {
     place(event.ticks / kTicksPerSecond, now);
     if (!file_) return;
+    // Tenths of a tick rounded half up, so a quarter-second beep (4.55 ticks) reads 4.6.
+    const double ticks = std::floor(event.ticks * 10 + 0.5) / 10;
     if (event.frequency > 0) {
-      const double f = event.frequency;
-      if (f == std::floor(f)) {
-        std::fprintf(file_, "tone %.0f Hz %.1f ticks\n", f, event.ticks);
-      } else {
-        std::fprintf(file_, "tone %.1f Hz %.1f ticks\n", f, event.ticks);
-      }
+      std::fprintf(file_, "tone %.0f Hz %.1f ticks\n", event.frequency, ticks);
     } else {
-      std::fprintf(file_, "rest %.1f ticks\n", event.ticks);
+      std::fprintf(file_, "rest %.1f ticks\n", ticks);
     }
     std::fflush(file_);
   }
