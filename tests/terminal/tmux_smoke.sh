@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# The terminal front end in real terminals (tmux panes): the picture appears, keys arrive as
+# the program expects them, a resize shows the notice and brings the picture back, and every
+# way out (quit, Ctrl-C, SIGTERM, SIGHUP, a crash) leaves the terminal as it was.
+# Usage: tmux_smoke.sh PATH-TO-zanderfell
+set -u
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "skipped: tmux is not installed"
+  exit 0
+fi
+BIN=$(readlink -f "${1:?usage: tmux_smoke.sh PATH-TO-zanderfell}")
+
+WORK=$(mktemp -d)
+SOCKET="$WORK/tmux.socket"  # a server of our own, gone with the folder
+tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+check() { # description command...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+screen_of() { tmx capture-pane -p -t "$1"; }
+shows() { screen_of "$1" | grep -qF -- "$2"; }
+not() { ! "$@"; }
+row_matches() { screen_of "$1" | sed -n "$2p" | grep -q -- "$3"; } # session row regex
+rows_blank() { [ -z "$(screen_of "$1" | sed -n "$2,$3p" | tr -d ' \n')" ]; }
+only_ascii() { not env LC_ALL=C grep -q '[^ -~]' < <(screen_of "$1" | tr -d '\n'); }
+# Some cell has a background colour (an SGR 41-47) in the pane.
+shows_colour() { tmx capture-pane -e -p -t "$1" | grep -q $'\e\\[[0-9;]*4[1-7]m'; }
+
+# Waits up to 10 s until the pane shows (or, with "not", no longer shows) the text.
+wait_for() { # session text [not]
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if [[ ${3:-} == not ]]; then
+      shows "$1" "$2" || return 0
+    else
+      shows "$1" "$2" && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts a shell pane that records the terminal modes, runs the program (its process id in
+# NAME.pid) and records its exit status and the modes afterwards.
+start() { # name width height [VAR=value...]
+  local name=$1 width=$2 height=$3
+  shift 3
+  tmx new-session -d -s "$name" -x "$width" -y "$height" "bash --norc --noprofile"
+  sleep 0.2
+  tmx send-keys -t "$name" "cd '$WORK' && stty -a > $name.before; env LANG=C.UTF-8 $* sh -c 'echo \$\$ > $name.pid; exec \"$BIN\" --sound off' 2> $name.err; echo \$? > $name.status; stty -a > $name.after; echo DONE-$name" Enter
+}
+
+wait_status() { # name
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $WORK/$1.status ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+pass_title() { # name
+  check "$1: title screen appears" wait_for "$1" "Press the <ENTER> Key to Continue"
+  tmx send-keys -t "$1" Enter
+  check "$1: main menu appears" wait_for "$1" "MAIN QUIZ MENU:"
+}
+
+quit_program() { # name
+  tmx send-keys -t "$1" 0
+  wait_for "$1" "Are you sure you want to stop?"
+  tmx send-keys -t "$1" Y Enter
+}
+
+# The program ended with the status and the terminal is usable again.
+check_given_back() { # name status
+  local name=$1 expected=$2
+  if ! wait_status "$name"; then
+    fail "$name: program ended"
+    return
+  fi
+  check "$name: exit status $expected" [ "$(cat "$WORK/$name.status")" = "$expected" ]
+  wait_for "$name" "DONE-$name"
+  check "$name: terminal modes as before" cmp -s "$WORK/$name.before" "$WORK/$name.after"
+  local flags
+  flags=$(tmx display -p -t "$name" '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')
+  check "$name: screen left, cursor shown, keypad off ($flags)" [ "$flags" = "0 1 0" ]
+}
+
+# 80 x 25: keys as the program expects them, then the quit sequence.
+start main 80 25
+check "main: title screen appears" wait_for main "Press the <ENTER> Key to Continue"
+check "main: title at the top-left" row_matches main 12 '^  ╪  ╪  ╪  -=\*\*  Z A N D E R F E L L  \*\*=-'
+tmx send-keys -t main C-j
+sleep 0.3
+check "main: Ctrl+J is not ENTER" shows main "Press the <ENTER> Key to Continue"
+tmx send-keys -t main Enter
+check "main: main menu appears" wait_for main "MAIN QUIZ MENU:"
+check "main: menu in colour" shows_colour main
+main_pid=$(cat "$WORK/main.pid")
+held_stderr() { readlink "/proc/$1/fd/2" | grep -q 'zanderfell-stderr-.*(deleted)'; }
+check "main: standard error held in a temporary file" held_stderr "$main_pid"
+echo "a library message" >> "/proc/$main_pid/fd/2"
+sleep 0.2
+check "main: a message on standard error stays off the picture" not shows main "library message"
+tmx send-keys -t main F10
+check "main: F10 opens the options" wait_for main "Use ARROW KEYS to move Up and Down"
+tmx send-keys -t main Down
+check "main: down arrow moves to COLOR" wait_for main "[Turns the Color on/off if available.]"
+tmx send-keys -t main Escape
+check "main: ESC leaves the options" wait_for main "Press ENTER"
+tmx send-keys -t main Enter
+check "main: back at the menu" wait_for main "MAIN QUIZ MENU:"
+tmx send-keys -t main -l "é"
+check "main: a typed é arrives as CP437 and is echoed upper-cased" wait_for main "<T>) -->É"
+tmx send-keys -t main Enter
+wait_for main "Try one of the single keys" not
+tmx send-keys -t main 0
+check "main: quit question" wait_for main "Are you sure you want to stop? (Y/N) ?"
+tmx send-keys -t main X Y Z BSpace
+check "main: backspace removes the last character" wait_for main "(Y/N) ? XY"
+tmx send-keys -t main Left
+check "main: left arrow removes the last character" wait_for main "(Y/N) ? X"
+tmx send-keys -t main Escape
+check "main: ESC empties the line" wait_for main "(Y/N) ? X" not
+tmx send-keys -t main C-j Tab C-s
+check "main: Ctrl+J, TAB and Ctrl+S arrive as characters 10, 9 and 19" wait_for main "(Y/N) ? ◙○‼"
+tmx send-keys -t main Escape
+wait_for main "(Y/N) ? ◙" not
+tmx send-keys -t main Y Enter
+check_given_back main 0
+check "main: the held message is printed afterwards" grep -q "a library message" "$WORK/main.err"
+
+# Ctrl-C, SIGTERM and SIGHUP end the program through its own unwinding.
+start interrupt 80 25
+pass_title interrupt
+tmx send-keys -t interrupt C-c
+check_given_back interrupt 130
+
+start terminate 80 25
+pass_title terminate
+kill -TERM "$(cat "$WORK/terminate.pid")"
+check_given_back terminate 143
+
+start hangup 80 25
+pass_title hangup
+kill -HUP "$(cat "$WORK/hangup.pid")"
+check_given_back hangup 129
+
+# Ctrl-Z gives the terminal to the shell; fg brings the picture back. So does a stop from
+# outside, after which the shell may have changed the terminal modes.
+tmx new-session -d -s suspend -x 80 -y 25 "bash --norc --noprofile"
+sleep 0.2
+tmx send-keys -t suspend "cd '$WORK' && stty -a > suspend.before; env LANG=C.UTF-8 sh -c 'echo \$\$ > suspend.pid; exec \"$BIN\" --sound off'" Enter
+pass_title suspend
+tmx send-keys -t suspend C-z
+check "suspend: Ctrl-Z stops the program" wait_for suspend "Stopped"
+check "suspend: the shell has its screen back" \
+  [ "$(tmx display -p -t suspend '#{alternate_on} #{cursor_flag}')" = "0 1" ]
+tmx send-keys -t suspend "fg" Enter
+check "suspend: fg brings the menu back" wait_for suspend "MAIN QUIZ MENU:"
+kill -STOP "$(cat "$WORK/suspend.pid")"
+check "suspend: stopped from outside" wait_for suspend "Stopped"
+tmx send-keys -t suspend "fg" Enter
+check "suspend: fg after an outside stop brings the menu back" wait_for suspend "MAIN QUIZ MENU:"
+tmx send-keys -t suspend F10
+check "suspend: keys work after the outside stop" wait_for suspend "Use ARROW KEYS to move Up and Down"
+tmx send-keys -t suspend Escape
+wait_for suspend "Press ENTER"
+tmx send-keys -t suspend Enter
+wait_for suspend "MAIN QUIZ MENU:"
+quit_program suspend
+wait_for suspend "MAIN QUIZ MENU:" not
+tmx send-keys -t suspend "echo \$? > suspend.status; stty -a > suspend.after; echo DONE-suspend" Enter
+check_given_back suspend 0
+
+# A crash gives the terminal back too, and the signal still ends the process.
+start crash 80 25
+pass_title crash
+kill -SEGV "$(cat "$WORK/crash.pid")"
+check_given_back crash 139
+
+# A larger window: the picture at the top-left, the rest blank.
+start large 100 30
+pass_title large
+check "large: menu at the top-left" row_matches large 2 '^         ▒      Z A N D E R F E L L  *▒$'
+check "large: rows 26-30 blank" rows_blank large 26 30
+quit_program large
+check_given_back large 0
+
+# Too small a window: a notice; the picture returns when it grows.
+start resize 80 25
+pass_title resize
+tmx resize-window -t resize -x 60 -y 20
+check "resize: notice at 60 x 20" wait_for resize "Please make this window larger."
+check "resize: picture hidden" wait_for resize "MAIN QUIZ MENU:" not
+tmx resize-window -t resize -x 80 -y 25
+check "resize: picture back at 80 x 25" wait_for resize "MAIN QUIZ MENU:"
+check "resize: notice gone" wait_for resize "Please make this window larger." not
+quit_program resize
+check_given_back resize 0
+
+# A locale without UTF-8 shows ASCII stand-ins.
+start ascii 80 25 LANG=C LC_ALL=C
+pass_title ascii
+check "ascii: only ASCII on screen" only_ascii ascii
+quit_program ascii
+check_given_back ascii 0
+
+# An old terminal type without colours or a second screen.
+start vt100 80 25 TERM=vt100
+pass_title vt100
+check "vt100: no colours" not shows_colour vt100
+quit_program vt100
+check_given_back vt100 0
+
+# A terminal curses cannot drive: one line and status 64.
+start dumb 80 25 TERM=dumb
+if wait_status dumb; then
+  check "dumb: exit status 64" [ "$(cat "$WORK/dumb.status")" = 64 ]
+  check "dumb: one line of message" [ "$(wc -l < "$WORK/dumb.err")" = 1 ]
+else
+  fail "dumb: program ended"
+fi
+
+# No terminal at all.
+"$BIN" < /dev/null > "$WORK/none.out" 2> "$WORK/none.err"
+status=$?
+check "no terminal: exit status 64" [ "$status" = 64 ]
+check "no terminal: one line" [ "$(wc -l < "$WORK/none.err")" = 1 ]
+check "no terminal: suggests --headless" grep -q -- --headless "$WORK/none.err"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"
