@@ -64,6 +64,7 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   setup.printer = make_printer(cl.printer, cl.paper);
   setup.drives = make_drives(cl);
   setup.seed = cl.seed ? *cl.seed : clock_seed();
+  setup.exam_files_utf8 = cl.exam_utf8;
   Console console(std::move(setup));
   Context ctx(console);
   ctx.monochrome = monochrome;

@@ -32,7 +32,7 @@ std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
          "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH] [--paper a4|letter]\n"
-         "                  [--help] [--version]\n";
+         "                  [--exam-encoding cp437|utf8] [--help] [--version]\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
@@ -115,6 +115,13 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.paper = value;
+    } else if (arg == "--exam-encoding") {
+      if (!take_value()) return std::nullopt;
+      if (value != "cp437" && value != "utf8") {
+        error = "--exam-encoding needs cp437 or utf8, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.exam_utf8 = value == "utf8";
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;

@@ -17,6 +17,7 @@ struct CommandLine {
   std::string sound = "on";      // on | off | wav:FILE | log:FILE
   std::string printer = "cups";  // cups | cups:QUEUE | file:PATH | pdf:PATH
   std::string paper;             // a4 | letter; empty: from the locale
+  bool exam_utf8 = false;        // --exam-encoding utf8
   bool help = false;
   bool version = false;
 };

@@ -17,7 +17,9 @@ Console::Console(ConsoleSetup setup)
       printer_(setup.printer ? std::move(setup.printer) : make_file_printer("/dev/null")),
       drives_(std::move(setup.drives)),
       files_(drives_),
-      random_(setup.seed) {}
+      random_(setup.seed) {
+  files_.set_output_utf8(setup.exam_files_utf8);
+}
 
 Console::~Console() { finish(); }
 

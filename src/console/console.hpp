@@ -24,6 +24,7 @@ struct ConsoleSetup {
   std::unique_ptr<PrinterBackend> printer;
   DriveMap drives;
   std::uint64_t seed = 0;
+  bool exam_files_utf8 = false;  // files written as UTF-8 instead of CP437
 };
 
 class Console {

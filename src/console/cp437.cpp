@@ -115,4 +115,42 @@ char32_t next_utf8(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+bool is_utf8_beyond_ascii(std::string_view text) {
+  bool beyond = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      ++pos;
+      continue;
+    }
+    beyond = true;
+    const std::size_t start = pos;
+    const char32_t code = next_utf8(text, pos);
+    if (code == 0xFFFD) return false;
+    // Overlong forms and surrogates are not UTF-8.
+    const std::size_t length = pos - start;
+    if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+  }
+  return beyond;
+}
+
+std::string utf8_to_cp437(std::string_view utf8, int* missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t code = next_utf8(utf8, pos);
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (const auto b = unicode_to_cp437(code)) {
+      out += static_cast<char>(*b);
+    } else {
+      out += '?';
+      if (missing) ++*missing;
+    }
+  }
+  return out;
+}
+
 }  // namespace zf

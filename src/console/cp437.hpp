@@ -20,4 +20,10 @@ std::string cp437_to_utf8(std::string_view cp437);
 // Decodes one UTF-8 character at pos (moving pos on); an invalid byte yields U+FFFD.
 char32_t next_utf8(std::string_view text, std::size_t& pos);
 
+// True when the text is valid UTF-8 and holds at least one byte above 127.
+bool is_utf8_beyond_ascii(std::string_view text);
+// UTF-8 text as CP437; a character CP437 lacks (or an invalid sequence) becomes "?".
+// missing, when given, counts those characters.
+std::string utf8_to_cp437(std::string_view utf8, int* missing = nullptr);
+
 }  // namespace zf

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/errors.hpp"
 
 namespace zf {
@@ -62,6 +63,11 @@ int FileTable::open(std::string_view name, char mode, int number) {
     if (in.bad()) return kErrDeviceIo;
     const auto eof = f.data.find('\x1a');
     if (eof != std::string::npos) f.data.resize(eof);
+    if (f.data.rfind("\xEF\xBB\xBF", 0) == 0) {
+      f.data = utf8_to_cp437(std::string_view(f.data).substr(3));
+    } else if (is_utf8_beyond_ascii(f.data)) {
+      f.data = utf8_to_cp437(f.data);
+    }
   } else {
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     std::vector<char> buffer(temp.begin(), temp.end());
@@ -161,7 +167,11 @@ int FileTable::write_text(int number, std::string_view text) {
   if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
   OpenFile& f = it->second;
   if (f.failed) return 0;  // already reported; the rest of the file is lost with it
-  f.data.append(text);
+  if (output_utf8_) {
+    f.data.append(cp437_to_utf8(text));
+  } else {
+    f.data.append(text);
+  }
   f.column += static_cast<int>(text.size());
   if (f.data.size() >= kFlushAt) return flush(f);
   return 0;

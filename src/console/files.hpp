@@ -1,6 +1,7 @@
 #pragma once
 // Numbered sequential text files. Input files are read whole at open; the text ends at
-// Ctrl-Z. Output files are written under a temporary name in the same folder and renamed
+// Ctrl-Z, and a file in UTF-8 (a byte order mark, or valid UTF-8 beyond ASCII) is converted to
+// CP437. Output files are written under a temporary name in the same folder and renamed
 // into place when closed, so a failed write never leaves a half file under the real name.
 #include <map>
 #include <string>
@@ -13,6 +14,8 @@ namespace zf {
 class FileTable {
  public:
   explicit FileTable(const DriveMap& drives) : drives_(drives) {}
+  // Output files written as UTF-8 instead of CP437.
+  void set_output_utf8(bool utf8) { output_utf8_ = utf8; }
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -51,6 +54,7 @@ class FileTable {
 
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
+  bool output_utf8_ = false;
 };
 
 }  // namespace zf

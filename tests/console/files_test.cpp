@@ -69,6 +69,27 @@ TEST_F(FilesTest, LineReadingRules) {
             (Lines{std::string(255, 'x'), std::string(45, 'x')}));
 }
 
+TEST_F(FilesTest, Utf8FilesAreReadAsCp437) {
+  // With a byte order mark, or valid UTF-8 beyond ASCII: converted; CP437 bytes stay.
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFPonce de Le\xC3\xB3n\r\n"), (Lines{"Ponce de Le\xA2n"}));
+  EXPECT_EQ(lines_of("Jos\xC3\xA9 \xE2\x95\x90\r\n"), (Lines{"Jos\x82 \xCD"}));
+  EXPECT_EQ(lines_of("Jos\x82\r\n"), (Lines{"Jos\x82"}));  // not UTF-8: CP437 as it is
+  EXPECT_EQ(lines_of("\xEF\xBB\xBF\xE2\x82\xAC 5\r\n"), (Lines{"? 5"}));  // the euro sign
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFplain\r\n"), (Lines{"plain"}));
+}
+
+TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {
+  FileTable files(drives_);
+  files.set_output_utf8(true);
+  ASSERT_EQ(files.open("A:U.EXM", 'O', 1), 0);
+  files.write_text(1, "Le\xA2n \xCD");
+  files.write_tab(1, 12);
+  files.write_text(1, "x");
+  ASSERT_EQ(files.close(1), 0);
+  // Columns count characters, not bytes.
+  EXPECT_EQ(read(dir_ / "U.EXM"), "Le\xC3\xB3n \xE2\x95\x90" + std::string(5, ' ') + "x");
+}
+
 TEST_F(FilesTest, ItemReadingRules) {
   write("I.TXT", "\"Title, with comma\",20,4\r\n  plain item , 7\r\n\r\n9\r\n\"unclosed");
   FileTable files(drives_);
