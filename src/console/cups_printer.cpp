@@ -1,0 +1,88 @@
+#include "console/cups_printer.hpp"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/errors.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr const char* kJobTitle = "ZANDERFELL";
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Collects a run's bytes and sends them as one raw job when the run ends. The destination is
+// looked up when the run begins, so a missing server or queue fails before anything is sent.
+class CupsPrinter final : public PrinterBackend {
+ public:
+  explicit CupsPrinter(const std::string& queue) {
+    // "QUEUE/INSTANCE" names an instance of a queue, as lp -d does.
+    const auto slash = queue.find('/');
+    queue_ = queue.substr(0, slash);
+    if (slash != std::string::npos) instance_ = queue.substr(slash + 1);
+  }
+
+  int begin_run() override {
+    bytes_.clear();
+    in_run_ = false;
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(),
+                         instance_.empty() ? nullptr : instance_.c_str());
+    if (!dest) return kErrDeviceTimeout;
+    dest_name_ = dest->name;
+    cupsFreeDests(1, dest);
+    in_run_ = true;
+    return 0;
+  }
+
+  int write(std::string_view bytes) override {
+    if (!in_run_) return kErrDeviceTimeout;
+    bytes_.append(bytes);
+    return 0;
+  }
+
+  int end_run() override {
+    if (!in_run_) return 0;
+    in_run_ = false;
+    const std::string data = std::move(bytes_);
+    bytes_.clear();
+    if (data.empty()) return 0;
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest_name_.c_str(), kJobTitle, 0, nullptr);
+    if (job == 0) return kErrDeviceTimeout;
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str(), job, kJobTitle, CUPS_FORMAT_RAW,
+                          1) != HTTP_STATUS_CONTINUE) {
+      cupsCancelJob(dest_name_.c_str(), job);
+      return kErrDeviceIo;
+    }
+    for (std::size_t done = 0; done < data.size(); done += kChunk) {
+      const std::size_t n = std::min(kChunk, data.size() - done);
+      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data() + done, n) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str());
+        cupsCancelJob(dest_name_.c_str(), job);
+        return kErrDeviceIo;
+      }
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
+      return kErrDeviceIo;
+    }
+    return 0;
+  }
+
+ private:
+  std::string queue_;
+  std::string instance_;
+  std::string dest_name_;
+  std::string bytes_;
+  bool in_run_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterBackend> make_cups_printer(const std::string& queue) {
+  return std::make_unique<CupsPrinter>(queue);
+}
+
+}  // namespace zf

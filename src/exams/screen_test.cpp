@@ -1,0 +1,151 @@
+#include "exams/screen_test.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/text.hpp"
+#include "frame/prompts.hpp"
+
+namespace zf {
+
+namespace {
+
+// Choices stand on rows 7 to 24; any further ones would run off the screen.
+constexpr int kLastChoiceRow = 24;
+constexpr std::size_t kAnswerWidth = 57;
+
+int choice_row(int position) { return position + 6; }
+
+// The answer prompt on row 15 until the entry is a run of "ABCD/"; returned upper-cased.
+std::string read_answer(Context& ctx) {
+  Console& c = ctx.console;
+  for (;;) {
+    c.move_cursor(15, 1);
+    c.put_text("Type your Answer by letter (A-D) or / & ENTER.");
+    ctx.saved_row = c.cursor_row();
+    ctx.saved_column = c.cursor_column();
+    c.discard_pending_keys();
+    const std::string entry = upper_case(c.read_line(""));
+    if (!entry.empty() && find_text("ABCD/", entry) > 0) return entry;
+    warn(ctx, "Type letters A, B, C or D [or /] only");
+  }
+}
+
+void show_question(Context& ctx, int i, int q, int right_count, int wrong_count) {
+  Console& c = ctx.console;
+  c.clear_screen();
+  c.move_cursor(1, 2);
+  c.put_line(format_picture("QUESTION: ##                 CORRECT: ##                   WRONG: ##",
+                            {static_cast<double>(i), static_cast<double>(right_count),
+                             static_cast<double>(wrong_count)}));
+  c.move_cursor(2, 1);
+  c.put_line(std::string(76, '_'));
+  c.move_cursor(4, 1);
+  for (const std::string& line : shown_text_lines(ctx, q)) c.put_line(line);
+}
+
+}  // namespace
+
+std::string praise_tune(double octave_draw, double length_draw) {
+  const char octave = static_cast<char>(std::nearbyint(4 * octave_draw + 49));
+  const int length = 16 * (static_cast<int>(4 * length_draw) + 1);
+  return std::string("O") + octave + "L" + number_text(length) + "B-CDCB-FDB-FDFE-";
+}
+
+std::vector<std::string> shown_text_lines(Context& ctx, int q) {
+  std::vector<std::string> shown;
+  for (const std::string& line : ctx.loaded_test.question_lines[q - 1]) {
+    if (line.find('\\') != std::string::npos) {
+      shown.push_back(text_before_backslash(ctx, line));
+      break;
+    }
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+int right_position(const LoadedTest& test, int n) {
+  const auto end = test.choice_order.begin() + std::min<std::size_t>(n, test.choice_order.size());
+  const auto at = std::find(test.choice_order.begin(), end, 1);
+  return at == end ? 0 : static_cast<int>(at - test.choice_order.begin()) + 1;
+}
+
+void shuffle_choices(Context& ctx, int n) {
+  std::vector<int>& order = ctx.loaded_test.choice_order;
+  if (n <= 0) return;
+  if (order.size() < static_cast<std::size_t>(n)) order.resize(n);
+  std::fill_n(order.begin(), n, 0);
+  for (int k = 1; k <= n; ++k) {
+    int r = ctx.console.pick(n);
+    while (order[r - 1] != 0) r = ctx.console.pick(n);
+    order[r - 1] = k;
+  }
+}
+
+void shuffle_questions(Context& ctx) {
+  Console& c = ctx.console;
+  LoadedTest& test = ctx.loaded_test;
+  c.clear_screen();
+  c.move_cursor(15, 15);
+  c.put_line("Test Randomizing for " + test.title);
+  shuffle_choices(ctx, test.question_count);
+  test.question_order.assign(test.choice_order.begin(),
+                             test.choice_order.begin() + test.question_count);
+}
+
+void run_screen_test(Context& ctx) {
+  Console& c = ctx.console;
+  LoadedTest& test = ctx.loaded_test;
+  int right_count = 0;
+  int wrong_count = 0;
+  shuffle_questions(ctx);
+  for (int i = 1; i <= test.question_count; ++i) {
+    const int q = test.question_order[i - 1];
+    show_question(ctx, i, q, right_count, wrong_count);
+    shuffle_choices(ctx, test.choice_count);
+    for (int k = 1; k <= test.choice_count && choice_row(k) <= kLastChoiceRow; ++k) {
+      c.move_cursor(choice_row(k), 4);
+      c.put_line(std::string(1, static_cast<char>(64 + k)) + ") " +
+                 test.choices[q - 1][test.choice_order[k - 1] - 1]);
+    }
+
+    const std::string entry = read_answer(ctx);
+    if (entry.find('/') != std::string::npos) return;
+
+    const int p = right_position(test, test.choice_count);
+    const char right_letter = static_cast<char>(64 + p);
+    if (choice_row(p) <= kLastChoiceRow) {
+      if (ctx.monochrome) {
+        c.set_colors(0, 7);
+      } else {
+        c.set_colors(0, 4);
+      }
+      c.move_cursor(choice_row(p), 1);
+      c.put_line("-=>");
+      set_normal_colors(ctx);
+    }
+    std::string answer = test.choices[q - 1][0];
+    if (answer.size() < kAnswerWidth) answer.resize(kAnswerWidth, ' ');
+    c.move_cursor(17, 1);
+    c.put_text("The Correct answer is: " + std::string(1, right_letter) + "] " + answer);
+
+    if (entry[0] == right_letter) {
+      ++right_count;
+      if (ctx.music_on) {
+        const double octave_draw = c.rnd();
+        const double length_draw = c.rnd();
+        c.play(praise_tune(octave_draw, length_draw));
+        c.sound().wait_until_quiet();
+      }
+    } else {
+      ++wrong_count;
+      c.tone(200, 5);
+      c.tone(150, 4);
+      c.tone(100, 3);
+    }
+    c.pause(3);
+  }
+  wait_for_enter(ctx);
+}
+
+}  // namespace zf

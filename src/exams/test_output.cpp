@@ -1,0 +1,287 @@
+#include "exams/test_output.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "console/keys.hpp"
+#include "console/text.hpp"
+#include "exams/screen_test.hpp"
+#include "exams/test_names.hpp"
+#include "exams/whole_numbers.hpp"
+#include "frame/error_screens.hpp"
+#include "frame/prompts.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr int kMaxVersions = 26;
+constexpr int kPageLines = 54;
+constexpr char kFormFeed = 12;
+constexpr char kRunStart = static_cast<char>(255);
+
+// Choice 3 writes exam file 1; choices 2 and 4 go to the printer.
+bool to_printer(const Context& ctx) { return ctx.test_mode.test_choice != 3; }
+
+// The printer or exam file 1, by the run's choice.
+class Output {
+ public:
+  explicit Output(Context& ctx) : c_(ctx.console), printer_(to_printer(ctx)) {}
+  void text(std::string_view text) {
+    if (printer_) {
+      c_.printer_text(text);
+    } else {
+      c_.write_file_text(1, text);
+    }
+  }
+  void end_line() {
+    if (printer_) {
+      c_.printer_end_line();
+    } else {
+      c_.write_file_end_line(1);
+    }
+  }
+  void tab(int column) {
+    if (printer_) {
+      c_.printer_tab(column);
+    } else {
+      c_.write_file_tab(1, column);
+    }
+  }
+  void line(std::string_view text) {
+    this->text(text);
+    end_line();
+  }
+  bool printer() const { return printer_; }
+
+ private:
+  Console& c_;
+  bool printer_;
+};
+
+// False when the user leaves with "/" (or ESC at the over-10 warning).
+bool ask_version_count(Context& ctx, OutputRun& run) {
+  Console& c = ctx.console;
+  for (;;) {
+    c.move_cursor(12, 5);
+    c.put_text("How many versions do you wish (26 max.) [1] ...");
+    ctx.saved_row = c.cursor_row();
+    ctx.saved_column = c.cursor_column();
+    std::string entry = c.read_line("");
+    if (entry.empty() || entry == " ") entry.assign(1, '1');
+    if (entry == "/") return false;
+    if (entry[0] < '1' || entry[0] > '9') continue;
+    int count = static_cast<int>(std::nearbyint(number_of(entry)));
+    if (count < 1) count = 1;
+    if (count > kMaxVersions) count = kMaxVersions;
+    if (count > 10) {
+      const std::string key = warn(ctx, "Do you really want more then 10? [Y/N] ");
+      if (key == "N") continue;
+      if (ctx.exit_requested) return false;
+    }
+    run.version_count = count;
+    return true;
+  }
+}
+
+// The exam drive, or the printer check; false when the user leaves.
+bool ask_output_device(Context& ctx, OutputRun& run) {
+  Console& c = ctx.console;
+  c.move_cursor(7, 10);
+  if (!to_printer(ctx)) {
+    c.put_text("Enter drive on which you wish the test printed [B] ");
+    get_key(ctx);
+    const bool default_drive = ctx.key_text == " " || ctx.key_text == plain_key(kKeyEnter);
+    run.exam_drive = default_drive ? 'B' : ctx.key_text[0];
+    c.move_cursor(9, 10);
+    c.put_line("Check ... Disk in place in " + std::string(1, run.exam_drive) + ": ?");
+    return !ctx.exit_requested;
+  }
+  c.put_line("Check Printer: (On?  Top of Page?). Press [ENTER] when ready.");
+  while (c.wait_key() != plain_key(kKeyEnter)) {
+  }
+  arm_error_screen(ctx, ErrorScreen::kPrinter);
+  c.printer_text(std::string(1, kRunStart));
+  c.printer_end_line();
+  return true;
+}
+
+// The question at position i with its choices in a new order (file order for choice 4), its
+// key line, and on the printer a new page once the page is full.
+void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
+  Console& c = ctx.console;
+  LoadedTest& test = ctx.loaded_test;
+  const int q = test.question_order[i - 1];
+  const bool printer = out.printer();
+
+  // The pictures "###." (printer) and "###:" (exam file).
+  out.text(whole_number_field(i, 3) + (printer ? "." : ":"));
+  const std::vector<std::string> lines = shown_text_lines(ctx, q);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const bool last = n + 1 == lines.size();
+    int column = n == 0 ? 6 : 3;
+    if (last && printer) ++column;
+    out.tab(column);
+    out.line(lines[n]);
+  }
+  if (lines.empty()) out.end_line();
+  run.line_count += static_cast<int>(std::max<std::size_t>(lines.size(), 1)) + 1;
+
+  if (ctx.test_mode.test_choice == 4) {
+    for (int k = 1; k <= test.choice_count; ++k) test.choice_order[k - 1] = k;
+  } else {
+    shuffle_choices(ctx, test.choice_count);
+  }
+  std::string digits;
+  digits.reserve(test.choice_count);
+  for (int k = 1; k <= test.choice_count; ++k) {
+    const int shown = test.choice_order[k - 1];
+    out.tab(5);
+    out.text(std::string(1, static_cast<char>(96 + k)) + ") ");
+    out.line(test.choices[q - 1][shown - 1]);
+    digits += order_digit(shown);
+  }
+  out.end_line();
+  run.line_count += test.choice_count + 1;
+
+  c.move_cursor(12, 15);
+  c.put_line(" Writing #" + whole_number_text(i) + " ");
+  c.present_if_due();
+
+  const char right_letter = static_cast<char>(64 + right_position(test, test.choice_count));
+  test.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
+
+  if (printer && run.line_count > kPageLines && i != test.question_count) {
+    out.line(std::string(1, kFormFeed));
+    write_page_header(ctx, run);
+  }
+}
+
+// One version; false when its exam file could not be created, written or completed (the
+// disk-or-drive screen has been shown and the partial file is gone once files are closed).
+bool write_version(Context& ctx, OutputRun& run) {
+  Console& c = ctx.console;
+  LoadedTest& test = ctx.loaded_test;
+  const int choice = ctx.test_mode.test_choice;
+  const bool to_disk = choice == 3;
+  c.clear_screen();
+  ctx.error_seen = false;
+  run.page_number = 1;
+  c.move_cursor(8, 12);
+  if (to_disk) {
+    c.put_line("Opening your file on drive " + std::string(1, run.exam_drive));
+    // Armed until the file is complete: a failed write is a disk failure too.
+    arm_error_screen(ctx, ErrorScreen::kDiskOrDrive);
+    c.open_file(exam_file_name(run.exam_drive, ctx.test_mode.test_group, run.version_letter), 'O',
+                1);
+    if (ctx.error_seen) return false;
+  }
+  if (choice == 4) {
+    run.form_title = test.title;
+    for (int k = 1; k <= test.question_count; ++k) test.question_order[k - 1] = k;
+  } else {
+    run.form_title = test.title + " Form " + run.version_letter;
+    shuffle_questions(ctx);
+  }
+  Output out(ctx);
+  write_page_header(ctx, run);
+  for (int i = 1; i <= test.question_count; ++i) {
+    write_question(ctx, run, out, i);
+    if (to_disk && ctx.error_seen) return false;
+  }
+  if (choice == 4) return true;
+  if (choice == 2) out.line(std::string(1, kFormFeed));
+  if (run.answer_key_wanted) write_answer_key(ctx, run);
+  c.close_file(1);
+  if (to_disk) {
+    if (ctx.error_seen) return false;
+    disarm_error_screen(ctx);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string exam_file_name(char drive, int group, char version_letter) {
+  return std::string(1, drive) + ":" + std::string(test_name(group)) + "_" + version_letter +
+         ".EXM";
+}
+
+void write_page_header(Context& ctx, OutputRun& run) {
+  Output out(ctx);
+  if (out.printer() && ctx.page_stop) wait_for_enter(ctx);
+  out.end_line();
+  out.text(run.form_title);
+  out.tab(56);
+  out.line(format_picture("Page ##", {static_cast<double>(run.page_number)}));
+  out.end_line();
+  out.end_line();
+  ++run.page_number;
+  run.line_count = 4;
+}
+
+void write_answer_key(Context& ctx, OutputRun& run) {
+  Console& c = ctx.console;
+  const LoadedTest& test = ctx.loaded_test;
+  c.move_cursor(15, 5);
+  c.put_line("Printing your Answer Key for " + run.form_title);
+  Output out(ctx);
+  if (!out.printer()) {
+    out.end_line();
+    out.end_line();
+  }
+  out.line(run.form_title);
+  out.end_line();
+  for (int i = 1; i <= test.question_count; ++i) out.line(test.key_lines[i - 1]);
+  if (out.printer()) out.line(std::string(1, kFormFeed));
+}
+
+void run_test_output(Context& ctx) {
+  Console& c = ctx.console;
+  const int choice = ctx.test_mode.test_choice;
+  OutputRun run;
+  const auto leave = [&] {
+    c.close_all_files();
+    disarm_error_screen(ctx);
+  };
+
+  if (choice != 4 && !ask_version_count(ctx, run)) return leave();
+  c.clear_screen();
+  set_normal_colors(ctx);
+  c.tone(4000, 6);
+  c.tone(8000, 7);
+  c.tone(12000, 8);
+  if (choice != 4) {
+    c.move_cursor(5, 15);
+    c.put_text("Do you wish the answer key (Y/N) [N] ");
+    get_key(ctx);
+    run.answer_key_wanted = ctx.key_text == "Y";
+    if (ctx.exit_requested) return leave();
+  }
+  if (!ask_output_device(ctx, run)) return leave();
+
+  int v = 1;
+  while (v <= run.version_count) {
+    run.version_letter = static_cast<char>('A' + v - 1);
+    if (!write_version(ctx, run)) {
+      // The drive is asked again for the same version; earlier versions stay as written.
+      c.close_all_files();
+      if (!ask_output_device(ctx, run)) return leave();
+      continue;
+    }
+    if (choice == 4) return leave();
+    ++v;
+    if (choice == 2 && v <= run.version_count && ctx.page_stop) {
+      c.move_cursor(21, 5);
+      c.put_text("Check your Printer alignment.");
+      wait_for_enter(ctx);
+    }
+  }
+  c.clear_screen();
+  c.move_cursor(1, 1);
+  c.put_line("Your exam(s) has been printed.");
+  wait_for_enter(ctx);
+  leave();
+}
+
+}  // namespace zf

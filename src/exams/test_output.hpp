@@ -1,0 +1,33 @@
+#pragma once
+// Randomized forms of the loaded test with their answer keys, on the printer or as exam files,
+// and the test printed once in file order.
+#include <string>
+
+#include "frame/context.hpp"
+
+namespace zf {
+
+// The values of one output run, set by the questions at its start.
+struct OutputRun {
+  int version_count = 1;
+  bool answer_key_wanted = false;
+  char exam_drive = 'B';
+  char version_letter = 'A';
+  std::string form_title;
+  int page_number = 1;
+  int line_count = 0;
+};
+
+// Test menu choices 2 (printer, randomized), 3 (exam files) and 4 (printer, file order).
+void run_test_output(Context& ctx);
+
+// An empty line, the form title with "Page ##" at column 56, two empty lines; on the printer
+// after the page stop's wait.
+void write_page_header(Context& ctx, OutputRun& run);
+// The key lines of the current version behind the form title.
+void write_answer_key(Context& ctx, OutputRun& run);
+
+// Drive letter, ":", the test name, "_", the version letter and ".EXM".
+std::string exam_file_name(char drive, int group, char version_letter);
+
+}  // namespace zf

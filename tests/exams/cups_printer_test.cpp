@@ -1,0 +1,20 @@
+// The CUPS back end without a destination to print on: the printer's "device not ready".
+#include "console/cups_printer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/errors.hpp"
+
+namespace zf {
+namespace {
+
+TEST(CupsPrinter, MissingDestinationIsDeviceNotReady) {
+  const auto printer = make_cups_printer("NoSuchQueue_ZanderfellTest");
+  EXPECT_EQ(printer->write("dropped"), kErrDeviceTimeout);  // no run begun
+  EXPECT_EQ(printer->begin_run(), kErrDeviceTimeout);
+  EXPECT_EQ(printer->write("dropped"), kErrDeviceTimeout);
+  EXPECT_EQ(printer->end_run(), 0);  // nothing to send
+}
+
+}  // namespace
+}  // namespace zf

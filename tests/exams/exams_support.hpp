@@ -1,0 +1,186 @@
+#pragma once
+// Shared pieces of the test-mode tests: temporary drive folders, test files written byte for
+// byte, the keys that lead into the test mode, and a context on a headless console for tests
+// that call the test-mode operations directly.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/headless_front_end.hpp"
+#include "frame/context.hpp"
+#include "frame/error_screens.hpp"
+#include "frame/load_explorer_table.hpp"
+#include "support/headless_run.hpp"
+
+namespace zf::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zf_exams_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data())) path_ = buffer.data();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // Names of the entries, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines, each ended with CR LF.
+inline std::string crlf(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// The bytes split at CR LF; a last piece without a line end is kept.
+inline std::vector<std::string> split_crlf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto end = bytes.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(at));
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The screens of a printed run, each without its separator line.
+inline std::vector<std::string> screens_of(const std::string& printed) {
+  std::vector<std::string> screens;
+  const std::string separator = std::string(80, '-') + "\n";
+  std::size_t at = 0;
+  for (auto end = printed.find(separator, at); end != std::string::npos;
+       end = printed.find(separator, at)) {
+    screens.push_back(printed.substr(at, end - at));
+    at = end + separator.size();
+  }
+  return screens;
+}
+
+// A test file of n questions with one text line and four choices each; the right answer of
+// question k reads "right k", the others "wrong k.2" to "wrong k.4".
+inline std::string simple_test(const std::string& title, int n, int choices = 4) {
+  std::string out = title + "," + std::to_string(n) + "," + std::to_string(choices) + "\r\n";
+  for (int k = 1; k <= n; ++k) {
+    out += "\\Question number " + std::to_string(k) + "?\\\r\n";
+    out += "right " + std::to_string(k) + "\r\n";
+    for (int c = 2; c <= choices; ++c)
+      out += "wrong " + std::to_string(k) + "." + std::to_string(c) + "\r\n";
+  }
+  return out;
+}
+
+// From the title screen into the test mode: menu choice, group entry, drive entry and the
+// key that answers the disk reminder.
+inline std::string into_test(const std::string& choice, const std::string& group = "2",
+                             const std::string& drive = "") {
+  return kPastTitle + "T" + choice + group + "{ENTER}" + drive + "{ENTER}" + "{ENTER}";
+}
+
+// Drive arguments: A: holds the test files, B: receives exam files; the printer goes to a
+// file.
+inline std::vector<std::string> drive_args(const TempDir& tests, const TempDir& out,
+                                           const std::string& printer_file = "") {
+  std::vector<std::string> args = {"--drive", "A=" + tests.str(), "--drive", "B=" + out.str()};
+  args.push_back("--printer");
+  args.push_back("file:" + (printer_file.empty() ? (out / "printer.out").string() : printer_file));
+  return args;
+}
+
+// A context over a headless console, for calling the test-mode operations directly.
+class ExamsFixture {
+ public:
+  explicit ExamsFixture(const std::string& keys = "", std::uint64_t seed = 1,
+                        std::unique_ptr<SoundSink> sound = nullptr, DriveMap drives = {},
+                        std::unique_ptr<PrinterBackend> printer = nullptr) {
+    std::string error;
+    front_end_ = std::make_unique<HeadlessFrontEnd>(
+        std::move(*HeadlessFrontEnd::from_script(keys, out_, error)));
+    ConsoleSetup setup;
+    setup.front_end = front_end_.get();
+    setup.sound = std::move(sound);
+    setup.printer = std::move(printer);
+    setup.drives = std::move(drives);
+    setup.seed = seed;
+    console_ = std::make_unique<Console>(std::move(setup));
+    ctx_ = std::make_unique<Context>(*console_);
+    errors_ = std::make_unique<ErrorScreens>(*ctx_);
+    console_->set_error_reporter(errors_.get());
+    load_explorer_table(*ctx_);
+    ctx_->mode_number = 8;
+  }
+  ~ExamsFixture() { console_->set_error_reporter(nullptr); }
+
+  Context& ctx() { return *ctx_; }
+  Console& console() { return *console_; }
+  // Row r as CP437 text, trailing blanks removed.
+  std::string row(int r) const {
+    std::string text = console_->screen().row_text(r);
+    const auto end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    return text;
+  }
+  std::string text_at(int r, int c, int length) const {
+    return console_->screen().row_text(r).substr(c - 1, length);
+  }
+  // Screens printed by {SNAP} so far.
+  std::string printed() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::unique_ptr<HeadlessFrontEnd> front_end_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<ErrorScreens> errors_;
+};
+
+// A drive map with A: on the folder.
+inline DriveMap drive_a(const TempDir& dir) {
+  DriveMap drives;
+  drives.map('A', dir.path());
+  return drives;
+}
+
+}  // namespace zf::test
