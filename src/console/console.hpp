@@ -65,6 +65,8 @@ class Console {
   std::string read_whole_line();
   // Long work calls this so the picture keeps up (at most about 60 times a second).
   void present_if_due() { front_end_->present_if_due(screen_); }
+  // True when the picture would be presented now.
+  bool present_due() const { return front_end_->present_due(); }
 
   // Sound.
   void beep() { sound_.beep(); }

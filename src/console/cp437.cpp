@@ -1,6 +1,7 @@
 #include "console/cp437.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace zf {
 
@@ -118,6 +119,15 @@ char32_t next_utf8(std::string_view text, std::size_t& pos) {
 bool is_utf8_beyond_ascii(std::string_view text) {
   bool beyond = false;
   for (std::size_t pos = 0; pos < text.size();) {
+    // Runs of ASCII are passed eight bytes at a time.
+    if (pos + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
       ++pos;

@@ -136,6 +136,9 @@ class TerminalFrontEnd final : public CursesFrontEnd {
   void discard_pending_keys() override;
   void bell() override;
   void present_if_due(const Screen& screen) override;
+  bool present_due() const override {
+    return active_ && !gone_ && SteadyClock::now() - last_present_ >= kPresentInterval;
+  }
   bool monochrome() const override { return depth_ == ColourDepth::kMonochrome; }
   void restore() override;
 

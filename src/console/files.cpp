@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -34,6 +34,27 @@ int error_of_errno(int e) {
   }
 }
 
+// Reads the file in large blocks.
+int read_whole_file(const std::filesystem::path& path, std::string& data) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? kErrPermissionDenied : kErrFileNotFound;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return kErrDeviceIo;
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace
 
 FileTable::~FileTable() {
@@ -57,10 +78,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
   OpenFile f;
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno == EACCES ? kErrPermissionDenied : kErrFileNotFound;
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return kErrDeviceIo;
+    if (const int err = read_whole_file(path, f.data)) return err;
     const auto eof = f.data.find('\x1a');
     if (eof != std::string::npos) f.data.resize(eof);
     if (f.data.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -95,16 +113,18 @@ int FileTable::read_line(int number, std::string& out) {
   if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
   OpenFile& f = it->second;
   if (f.pos >= f.data.size()) return kErrInputPastEnd;
-  while (f.pos < f.data.size() && out.size() < kMaxLine) {
-    const char c = f.data[f.pos];
-    if (c == '\r') {
-      ++f.pos;
-      if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
-      return 0;
-    }
-    out += c;
-    ++f.pos;
+  const std::size_t limit = std::min(f.data.size(), f.pos + kMaxLine);
+  const char* start = f.data.data() + f.pos;
+  const void* cr = std::memchr(start, '\r', limit - f.pos);
+  if (!cr) {
+    out.assign(start, limit - f.pos);  // the last line, or the first 255 of a longer one
+    f.pos = limit;
+    return 0;
   }
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  out.assign(start, length);
+  f.pos += length + 1;
+  if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
   return 0;
 }
 
@@ -204,10 +224,6 @@ int FileTable::close(int number) {
   if (f.mode == 'O') {
     const bool reported = f.failed;
     if (!f.failed) err = flush(f);
-    if (!f.failed && ::fsync(f.fd) != 0) {
-      err = error_of_errno(errno);
-      f.failed = true;
-    }
     if (::close(f.fd) != 0 && !f.failed) {
       err = error_of_errno(errno);
       f.failed = true;

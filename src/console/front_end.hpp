@@ -30,6 +30,8 @@ class FrontEnd {
   virtual void bell() = 0;
   // Long work may call this freely; the front end presents at most about 60 times a second.
   virtual void present_if_due(const Screen& screen) { (void)screen; }
+  // True when present_if_due would present now: long work may skip drawing what no one sees.
+  virtual bool present_due() const { return false; }
   // The run is over: the headless front end prints the last screen here.
   virtual void finish(const Screen& screen) { (void)screen; }
   // True when pauses and sound must take no real time.

@@ -15,9 +15,11 @@ namespace {
 // The counts are 16-bit integers of which the loaded test needs at least one choice.
 constexpr double kMaxCount = 32767;
 
-// Rewritten in place for every question; past the last explorer the name is left blank.
+// Rewritten in place for every question; past the last explorer the name is left blank. Only
+// the lines someone can see are drawn: those the terminal is about to show, and the last.
 void show_progress(Context& ctx, int q, std::size_t name_width) {
   Console& c = ctx.console;
+  if (q != ctx.loaded_test.question_count && !c.present_due()) return;
   std::string line = "LOADING ** ";
   if (q <= kExplorerCount) {
     line += ctx.table.field(q, kName);
