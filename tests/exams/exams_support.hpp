@@ -2,6 +2,7 @@
 // Shared pieces of the test-mode tests: temporary drive folders, test files written byte for
 // byte, the keys that lead into the test mode, and a context on a headless console for tests
 // that call the test-mode operations directly.
+#include "support/console_fixture.hpp"
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,51 +130,15 @@ inline std::vector<std::string> drive_args(const TempDir& tests, const TempDir& 
   return args;
 }
 
-// A context over a headless console, for calling the test-mode operations directly.
-class ExamsFixture {
+// A context over a headless console in the test mode, for calling its operations directly.
+class ExamsFixture : public ConsoleFixture {
  public:
   explicit ExamsFixture(const std::string& keys = "", std::uint64_t seed = 1,
                         std::unique_ptr<SoundSink> sound = nullptr, DriveMap drives = {},
-                        std::unique_ptr<PrinterBackend> printer = nullptr) {
-    std::string error;
-    front_end_ = std::make_unique<HeadlessFrontEnd>(
-        std::move(*HeadlessFrontEnd::from_script(keys, out_, error)));
-    ConsoleSetup setup;
-    setup.front_end = front_end_.get();
-    setup.sound = std::move(sound);
-    setup.printer = std::move(printer);
-    setup.drives = std::move(drives);
-    setup.seed = seed;
-    console_ = std::make_unique<Console>(std::move(setup));
-    ctx_ = std::make_unique<Context>(*console_);
-    errors_ = std::make_unique<ErrorScreens>(*ctx_);
-    console_->set_error_reporter(errors_.get());
-    load_explorer_table(*ctx_);
-    ctx_->mode_number = 8;
+                        std::unique_ptr<PrinterBackend> printer = nullptr)
+      : ConsoleFixture(keys, seed, std::move(sound), std::move(printer), std::move(drives)) {
+    ctx().mode_number = 8;
   }
-  ~ExamsFixture() { console_->set_error_reporter(nullptr); }
-
-  Context& ctx() { return *ctx_; }
-  Console& console() { return *console_; }
-  // Row r as CP437 text, trailing blanks removed.
-  std::string row(int r) const {
-    std::string text = console_->screen().row_text(r);
-    const auto end = text.find_last_not_of(' ');
-    text.resize(end == std::string::npos ? 0 : end + 1);
-    return text;
-  }
-  std::string text_at(int r, int c, int length) const {
-    return console_->screen().row_text(r).substr(c - 1, length);
-  }
-  // Screens printed by {SNAP} so far.
-  std::string printed() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::unique_ptr<HeadlessFrontEnd> front_end_;
-  std::unique_ptr<Console> console_;
-  std::unique_ptr<Context> ctx_;
-  std::unique_ptr<ErrorScreens> errors_;
 };
 
 // A drive map with A: on the folder.

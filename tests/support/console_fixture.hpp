@@ -37,6 +37,8 @@ class ConsoleFixture {
     ctx_->last_record = 45;
   }
 
+  ~ConsoleFixture() { console_->set_error_reporter(nullptr); }
+
   Console& console() { return *console_; }
   Context& ctx() { return *ctx_; }
   HeadlessFrontEnd& front_end() { return *front_end_; }
