@@ -1,10 +1,10 @@
 #include "console/cups_printer.hpp"
 
-#include <cups/cups.h>
-
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include "console/cups_calls.hpp"
 #include "console/errors.hpp"
 
 namespace zf {
@@ -28,12 +28,14 @@ class CupsPrinter final : public PrinterBackend {
   int begin_run() override {
     bytes_.clear();
     in_run_ = false;
+    if (!cups_) cups_ = load_cups_calls();
+    if (!cups_) return kErrDeviceTimeout;  // no libcups: no print server to reach
     cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(),
-                         instance_.empty() ? nullptr : instance_.c_str());
+        cups_->cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(),
+                                instance_.empty() ? nullptr : instance_.c_str());
     if (!dest) return kErrDeviceTimeout;
     dest_name_ = dest->name;
-    cupsFreeDests(1, dest);
+    cups_->cupsFreeDests(1, dest);
     in_run_ = true;
     return 0;
   }
@@ -50,28 +52,32 @@ class CupsPrinter final : public PrinterBackend {
     const std::string data = std::move(bytes_);
     bytes_.clear();
     if (data.empty()) return 0;
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest_name_.c_str(), kJobTitle, 0, nullptr);
+    const int job =
+        cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, dest_name_.c_str(), kJobTitle, 0, nullptr);
     if (job == 0) return kErrDeviceTimeout;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str(), job, kJobTitle, CUPS_FORMAT_RAW,
-                          1) != HTTP_STATUS_CONTINUE) {
-      cupsCancelJob(dest_name_.c_str(), job);
+    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str(), job, kJobTitle,
+                                 CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+      cups_->cupsCancelJob(dest_name_.c_str(), job);
       return kErrDeviceIo;
     }
     for (std::size_t done = 0; done < data.size(); done += kChunk) {
       const std::size_t n = std::min(kChunk, data.size() - done);
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data() + done, n) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str());
-        cupsCancelJob(dest_name_.c_str(), job);
+      if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data() + done, n) !=
+          HTTP_STATUS_CONTINUE) {
+        cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str());
+        cups_->cupsCancelJob(dest_name_.c_str(), job);
         return kErrDeviceIo;
       }
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str()) >=
+        IPP_STATUS_ERROR_BAD_REQUEST) {
       return kErrDeviceIo;
     }
     return 0;
   }
 
  private:
+  std::optional<CupsCalls> cups_;  // loaded by the first run
   std::string queue_;
   std::string instance_;
   std::string dest_name_;

@@ -1,9 +1,9 @@
 #include "console/device_sound.hpp"
 
-#include <SDL.h>
-
 #include <cstdint>
+#include <utility>
 
+#include "console/sdl_audio_calls.hpp"
 #include "console/square_synth.hpp"
 
 namespace zf {
@@ -18,13 +18,13 @@ void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 class DeviceSink final : public SoundSink {
  public:
-  DeviceSink() : synth_(kRate) {}
+  explicit DeviceSink(SdlAudioCalls sdl) : sdl_(std::move(sdl)), synth_(kRate) {}
   ~DeviceSink() override { finish(); }
 
   // Opens the default output device; false when there is none.
   bool open() {
     subsystem_ = true;  // SDL_Quit is due even after a failed start
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl_.SDL_Init(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -33,9 +33,9 @@ class DeviceSink final : public SoundSink {
     want.callback = &DeviceSink::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl_.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return false;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
@@ -44,11 +44,11 @@ class DeviceSink final : public SoundSink {
   bool full(double) const override { return synth_.full(); }
 
   void finish() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
+    if (device_ != 0) sdl_.SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
     if (subsystem_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      SDL_Quit();
+      sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_.SDL_Quit();
     }
     subsystem_ = false;
   }
@@ -60,6 +60,7 @@ class DeviceSink final : public SoundSink {
                         static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
   }
 
+  SdlAudioCalls sdl_;
   SquareSynth synth_;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
@@ -68,11 +69,13 @@ class DeviceSink final : public SoundSink {
 }  // namespace
 
 std::unique_ptr<SoundSink> make_device_sink() {
-  SDL_LogSetOutputFunction(&discard_log, nullptr);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZANDERFELL");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "tunes");
-  auto sink = std::make_unique<DeviceSink>();
+  auto sdl = load_sdl_audio_calls();
+  if (!sdl) return nullptr;  // no libSDL2: no device either
+  sdl->SDL_LogSetOutputFunction(&discard_log, nullptr);
+  sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ZANDERFELL");
+  sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "tunes");
+  auto sink = std::make_unique<DeviceSink>(std::move(*sdl));
   if (!sink->open()) return nullptr;
   return sink;
 }

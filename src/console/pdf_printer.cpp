@@ -1,7 +1,5 @@
 #include "console/pdf_printer.hpp"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -16,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "console/cairo_calls.hpp"
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
 
@@ -88,6 +87,8 @@ class PdfPrinter final : public PrinterBackend {
 
   int begin_run() override {
     discard();
+    if (!cairo_) cairo_ = load_cairo_calls();
+    if (!cairo_) return kErrDeviceTimeout;  // no libcairo: no PDF printer to reach
     const std::filesystem::path target(path_);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -99,11 +100,11 @@ class PdfPrinter final : public PrinterBackend {
     ::fchmod(fd_, 0644);
     temp_path_ = name.data();
 
-    surface_ = cairo_pdf_surface_create_for_stream(&PdfPrinter::write_out, this, page_width_,
-                                                   page_height_);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "ZANDERFELL");
-    cr_ = cairo_create(surface_);
-    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    surface_ = cairo_->cairo_pdf_surface_create_for_stream(&PdfPrinter::write_out, this,
+                                                           page_width_, page_height_);
+    cairo_->cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "ZANDERFELL");
+    cr_ = cairo_->cairo_create(surface_);
+    if (cairo_->cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
       discard();
       return kErrDeviceTimeout;
     }
@@ -160,11 +161,11 @@ class PdfPrinter final : public PrinterBackend {
       discard();
       return failed ? kErrDeviceIo : 0;
     }
-    cairo_destroy(cr_);
+    cairo_->cairo_destroy(cr_);
     cr_ = nullptr;
-    cairo_surface_finish(surface_);
-    const bool drawn = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !failed_;
-    cairo_surface_destroy(surface_);
+    cairo_->cairo_surface_finish(surface_);
+    const bool drawn = cairo_->cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !failed_;
+    cairo_->cairo_surface_destroy(surface_);
     surface_ = nullptr;
     const bool synced = drawn && ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
@@ -196,24 +197,24 @@ class PdfPrinter final : public PrinterBackend {
   // 80 columns fill the width between the side margins; 66 lines the height between the top and
   // bottom margins.
   void set_up_font() {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
-    cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, 1.0);
+    cairo_font_options_t* options = cairo_->cairo_font_options_create();
+    cairo_->cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_->cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_->cairo_set_font_options(cr_, options);
+    cairo_->cairo_font_options_destroy(options);
+    cairo_->cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_->cairo_set_font_size(cr_, 1.0);
     cairo_text_extents_t one;
-    cairo_text_extents(cr_, "0", &one);
+    cairo_->cairo_text_extents(cr_, "0", &one);
     cell_width_ = (page_width_ - 2 * kSideMargin) / kColumns;
     line_pitch_ = (page_height_ - 2 * kTopMargin) / kLinesPerPage;
-    cairo_set_font_size(cr_, one.x_advance > 0 ? cell_width_ / one.x_advance : line_pitch_);
+    cairo_->cairo_set_font_size(cr_, one.x_advance > 0 ? cell_width_ / one.x_advance : line_pitch_);
     cairo_font_extents_t font;
-    cairo_font_extents(cr_, &font);
+    cairo_->cairo_font_extents(cr_, &font);
     // The glyphs' full height is centred on the line, so box lines meet their neighbours.
     baseline_offset_ = (line_pitch_ - font.ascent - font.descent) / 2 + font.ascent;
-    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_->cairo_set_source_rgb(cr_, 0, 0, 0);
   }
 
   void put_char(unsigned char byte) {
@@ -253,7 +254,7 @@ class PdfPrinter final : public PrinterBackend {
   }
 
   void eject_page() {
-    cairo_show_page(cr_);
+    cairo_->cairo_show_page(cr_);
     page_open_ = false;
     ++pages_;
   }
@@ -273,9 +274,9 @@ class PdfPrinter final : public PrinterBackend {
     cairo_text_cluster_flags_t flags{};
     const double x = kSideMargin + (run_column_ - 1) * cell_width_;
     const double y = kTopMargin + (run_line_ - 1) * line_pitch_ + baseline_offset_;
-    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-        cairo_get_scaled_font(cr_), x, y, run_.data(), static_cast<int>(run_.size()), &glyphs,
-        &glyph_count, &clusters, &cluster_count, &flags);
+    const cairo_status_t status = cairo_->cairo_scaled_font_text_to_glyphs(
+        cairo_->cairo_get_scaled_font(cr_), x, y, run_.data(), static_cast<int>(run_.size()),
+        &glyphs, &glyph_count, &clusters, &cluster_count, &flags);
     if (status == CAIRO_STATUS_SUCCESS) {
       std::size_t byte = 0;
       int glyph = 0;
@@ -291,26 +292,26 @@ class PdfPrinter final : public PrinterBackend {
           ++cell;
         }
       }
-      cairo_show_text_glyphs(cr_, run_.data(), static_cast<int>(run_.size()), glyphs, glyph_count,
-                             clusters, cluster_count, flags);
+      cairo_->cairo_show_text_glyphs(cr_, run_.data(), static_cast<int>(run_.size()), glyphs,
+                                     glyph_count, clusters, cluster_count, flags);
     } else {
       failed_ = true;
     }
-    cairo_glyph_free(glyphs);
-    cairo_text_cluster_free(clusters);
+    cairo_->cairo_glyph_free(glyphs);
+    cairo_->cairo_text_cluster_free(clusters);
     run_.clear();
   }
 
   int check() {
-    if (cr_ && cairo_status(cr_) != CAIRO_STATUS_SUCCESS) failed_ = true;
+    if (cr_ && cairo_->cairo_status(cr_) != CAIRO_STATUS_SUCCESS) failed_ = true;
     return failed_ ? kErrDeviceIo : 0;
   }
 
   // Drops the run in progress: the temporary goes, the file under the name stays as it was.
   void discard() {
-    if (cr_) cairo_destroy(cr_);
+    if (cr_) cairo_->cairo_destroy(cr_);
     cr_ = nullptr;
-    if (surface_) cairo_surface_destroy(surface_);
+    if (surface_) cairo_->cairo_surface_destroy(surface_);
     surface_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -319,6 +320,7 @@ class PdfPrinter final : public PrinterBackend {
     run_.clear();
   }
 
+  std::optional<CairoCalls> cairo_;  // loaded by the first run
   std::string path_;
   double page_width_ = 595.2756;  // A4 in points
   double page_height_ = 841.8898;

@@ -24,8 +24,9 @@ PaperSize default_paper_size();
 
 // The run goes to a temporary file in PATH's folder that is renamed onto PATH when the run
 // ends, so PATH always holds the last complete run; a failed or interrupted run, and a run that
-// puts nothing on paper, leave PATH as it was. begin_run returns 24 (device not ready) when the
-// temporary cannot be created; write and end_run return 57 when the file cannot be written.
+// puts nothing on paper, leave PATH as it was. begin_run returns 24 (device not ready) when cairo
+// cannot be loaded or the temporary cannot be created; write and end_run return 57 when the file
+// cannot be written.
 std::unique_ptr<PrinterBackend> make_pdf_printer(const std::string& path, PaperSize paper);
 
 }  // namespace zf
