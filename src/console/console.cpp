@@ -1,5 +1,7 @@
 #include "console/console.hpp"
 
+#include <csignal>
+
 #include "console/keys.hpp"
 #include "console/text.hpp"
 
@@ -18,6 +20,10 @@ Console::Console(ConsoleSetup setup)
       drives_(std::move(setup.drives)),
       files_(drives_),
       random_(setup.seed) {
+  // A write past the file size limit, or to a printer pipe nobody reads any more, fails with
+  // an error the error screens report, instead of ending the program on the signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   files_.set_output_utf8(setup.exam_files_utf8);
 }
 
@@ -59,7 +65,8 @@ std::string Console::edit_line() {
   std::string line;
   auto step_back = [this] {
     int row = screen_.cursor_row();
-    int column = screen_.cursor_column();
+    // Behind column 80 of row 25 the last character stands at column 80 itself.
+    int column = screen_.wrap_pending() ? kColumns + 1 : screen_.cursor_column();
     if (column > 1) {
       --column;
     } else if (row > 1) {

@@ -35,6 +35,8 @@ class Screen {
 
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_ > kColumns ? kColumns : column_; }
+  // True after a character was written at column 80 of row 25: the next one scrolls.
+  bool wrap_pending() const { return column_ > kColumns; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   std::uint8_t current_attribute() const { return make_attribute(foreground_, background_); }

@@ -15,18 +15,19 @@ double number_of(std::string_view text) {
     ++i;
   }
   double value = 0;
-  double scale = 0;  // 0 before the point, then 0.1, 0.01, ...
+  double scale = 0.1;  // worth of the next digit after the point
+  bool point = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      if (scale == 0) {
+      if (!point) {
         value = value * 10 + (c - '0');
       } else {
         value += (c - '0') * scale;
         scale /= 10;
       }
-    } else if (c == '.' && scale == 0) {
-      scale = 0.1;
+    } else if (c == '.' && !point) {
+      point = true;
     } else {
       break;
     }
@@ -82,12 +83,14 @@ std::string upper_case(std::string_view text) {
 namespace {
 
 std::string format_field(double value, int width, int decimals, bool point) {
-  // Halves round away from zero, as the pictures always have.
+  // Halves round away from zero, as the pictures always have; a zero has no sign.
   const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(value * scale) / scale;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-  std::string digits = buffer;
+  double rounded = std::round(value * scale) / scale;
+  if (!std::isfinite(rounded)) rounded = value;
+  if (rounded == 0) rounded = 0;
+  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, rounded);
+  std::string digits(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  std::snprintf(digits.data(), digits.size() + 1, "%.*f", decimals, rounded);
   if (point && decimals == 0) digits += '.';
   if (static_cast<int>(digits.size()) > width) {
     // A value below 1 drops its leading zero before it overflows the field.

@@ -56,6 +56,14 @@ TEST(LineEditor, BackspaceAcrossAWrappedLine) {
   EXPECT_EQ(f.text_at(4, 1, 2), "  ");
 }
 
+TEST(LineEditor, BackspaceAfterColumn80OfRow25) {
+  // The last character typed at column 80 of row 25 waits there until the next one scrolls.
+  test::ConsoleFixture f("ab{BS}{ENTER}");
+  f.console().move_cursor(25, 79);
+  EXPECT_EQ(f.console().read_whole_line(), "a");
+  EXPECT_EQ(f.text_at(24, 79, 2), "a ");  // the line end scrolled it up a row
+}
+
 TEST(ReadLine, ShowsThePromptAndTakesTheAnswerByTheQuoteAndCommaRules) {
   struct Case {
     const char* keys;

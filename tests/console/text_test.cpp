@@ -16,6 +16,9 @@ TEST(NumberOf, StopsAtTheFirstCharacterThatIsNotPartOfANumber) {
                         {"2.5", 2.5}, {"2.5.1", 2.5}, {"3x", 3},  {"3 ", 3},
                         {" -0", 0},   {"a5", 0},   {".5", 0.5},  {"- 5", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(number_of(c.text), c.value) << c.text;
+  // A fraction longer than a double can tell apart still reads as that fraction.
+  EXPECT_DOUBLE_EQ(number_of("." + std::string(400, '0') + "5.5"), 0.0);
+  EXPECT_DOUBLE_EQ(number_of("0.8" + std::string(400, '0') + "3"), 0.8);
 }
 
 TEST(NumberText, HasASignPositionAndNoPointForWholeNumbers) {
@@ -85,6 +88,18 @@ TEST(Pictures, FillEachFieldRightAlignedAndRounded) {
        " Question 12                     |                            Score: 0.75"},
   };
   for (const Case& c : cases) EXPECT_EQ(format_picture(c.picture, c.numbers), c.text) << c.picture;
+}
+
+TEST(Pictures, ZeroHasNoSignAndWideFieldsAreWhole) {
+  EXPECT_EQ(format_picture("#", {-0.0}), "0");
+  EXPECT_EQ(format_picture("##", {-0.0}), " 0");
+  EXPECT_EQ(format_picture("#.##", {-0.0}), "0.00");
+  EXPECT_EQ(format_picture("#.##", {-0.001}), "0.00");
+  const std::string wide = "#." + std::string(62, '#');
+  EXPECT_EQ(format_picture(wide, {0}), "0." + std::string(62, '0'));
+  const std::string huge = format_picture("###.#", {2.3e307});
+  EXPECT_EQ(huge.front(), '%');
+  EXPECT_GT(huge.size(), 300u);  // every digit, not "inf" nor a cut text
 }
 
 TEST(FitText, PadsAndCuts) {
