@@ -192,7 +192,12 @@ check_given_back suspend 0
 start crash 80 25
 pass_title crash
 kill -SEGV "$(cat "$WORK/crash.pid")"
-check_given_back crash 139
+# Under AddressSanitizer the sanitizer reports the fault and exits with 1 instead.
+if ldd "$BIN" 2>/dev/null | grep -q libasan; then
+  check_given_back crash 1
+else
+  check_given_back crash 139
+fi
 
 # A larger window: the picture at the top-left, the rest blank.
 start large 100 30
