@@ -15,6 +15,8 @@
 #include "console/device_sound.hpp"
 #include "console/headless_front_end.hpp"
 #include "console/pdf_printer.hpp"
+#include "exams/test_check.hpp"
+#include "exams/test_export.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
@@ -100,6 +102,10 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (cl->version) {
     out << "zanderfell " << ZF_VERSION << "\n";
     return 0;
+  }
+  if (!cl->check_file.empty()) return run_check(cl->check_file, out, err);
+  if (const auto format = export_format_named(cl->export_format)) {
+    return run_export(*format, cl->export_file, cl->export_out, out, err);
   }
   if (cl->headless) {
     std::string script;

@@ -1,5 +1,6 @@
 #include "console/command_line.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace zf {
@@ -26,20 +27,70 @@ std::optional<std::uint64_t> parse_seed(const std::string& s) {
   return v;
 }
 
+bool is_teacher_tool(const std::string& arg) {
+  const std::string name = arg.substr(0, arg.find('='));
+  return name == "--check" || name == "--export";
+}
+
+// --check FILE and --export FORMAT FILE [OUT] stand alone: nothing comes before or after them.
+std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& args,
+                                              std::string& error) {
+  const std::string& first = args[0];
+  const auto eq = first.find('=');
+  const std::string name = first.substr(0, eq);
+  std::vector<std::string> values;
+  if (eq != std::string::npos) values.push_back(first.substr(eq + 1));
+  values.insert(values.end(), args.begin() + 1, args.end());
+  // An empty value, or another option where a value belongs, is a wrong use.
+  const bool empty_value = std::any_of(values.begin(), values.end(), [](const std::string& v) {
+    return v.empty() || v.rfind("--", 0) == 0;
+  });
+  CommandLine cl;
+  if (name == "--check") {
+    if (values.size() != 1 || empty_value) {
+      error = "--check takes one test file and stands alone: --check FILE.TST";
+      return std::nullopt;
+    }
+    cl.check_file = values[0];
+    return cl;
+  }
+  if (values.size() < 2 || values.size() > 3 || empty_value) {
+    error =
+        "--export takes a format, a test file and an output file if any, and stands alone: "
+        "--export gift|aiken FILE.TST [OUT]";
+    return std::nullopt;
+  }
+  if (values[0] != "gift" && values[0] != "aiken") {
+    error = "--export needs gift or aiken, not '" + values[0] + "'";
+    return std::nullopt;
+  }
+  cl.export_format = values[0];
+  cl.export_file = values[1];
+  if (values.size() == 3) cl.export_out = values[2];
+  return cl;
+}
+
 }  // namespace
 
 std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
          "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH] [--paper a4|letter]\n"
-         "                  [--exam-encoding cp437|utf8] [--help] [--version]\n";
+         "                  [--exam-encoding cp437|utf8] [--help] [--version]\n"
+         "       zanderfell --check FILE.TST\n"
+         "       zanderfell --export gift|aiken FILE.TST [OUT]\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
                                               std::string& error) {
+  if (!args.empty() && is_teacher_tool(args[0])) return parse_teacher_tool(args, error);
   CommandLine cl;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
+    if (is_teacher_tool(arg)) {
+      error = arg.substr(0, arg.find('=')) + " stands alone, without other options";
+      return std::nullopt;
+    }
     std::string value;
     bool has_value = false;
     if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {

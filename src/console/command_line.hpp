@@ -20,6 +20,12 @@ struct CommandLine {
   bool exam_utf8 = false;        // --exam-encoding utf8
   bool help = false;
   bool version = false;
+  // A teacher's tool run instead of the program: --check FILE, or --export FORMAT FILE [OUT]
+  // (OUT empty: standard output).
+  std::string check_file;
+  std::string export_format;  // gift | aiken
+  std::string export_file;
+  std::string export_out;
 };
 
 // Parses argv; on a wrong option returns nullopt and a one-line message in error.

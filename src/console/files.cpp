@@ -115,7 +115,9 @@ int FileTable::read_line(int number, std::string& out) {
   if (f.pos >= f.data.size()) return kErrInputPastEnd;
   const std::size_t limit = std::min(f.data.size(), f.pos + kMaxLine);
   const char* start = f.data.data() + f.pos;
-  const void* cr = std::memchr(start, '\r', limit - f.pos);
+  // The line end may follow a full line of 255 characters.
+  const std::size_t span = std::min(f.data.size() - f.pos, kMaxLine + 1);
+  const void* cr = std::memchr(start, '\r', span);
   if (!cr) {
     out.assign(start, limit - f.pos);  // the last line, or the first 255 of a longer one
     f.pos = limit;

@@ -67,6 +67,8 @@ TEST_F(FilesTest, LineReadingRules) {
   // A line holds at most 255 characters; the rest is read as the next line.
   EXPECT_EQ(lines_of(std::string(300, 'x') + "\r\n"),
             (Lines{std::string(255, 'x'), std::string(45, 'x')}));
+  EXPECT_EQ(lines_of(std::string(255, 'x') + "\r\ny\r\n"), (Lines{std::string(255, 'x'), "y"}));
+  EXPECT_EQ(lines_of(std::string(256, 'x') + "\r\n"), (Lines{std::string(255, 'x'), "x"}));
 }
 
 TEST_F(FilesTest, Utf8FilesAreReadAsCp437) {

@@ -1,0 +1,339 @@
+#include "exams/test_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "console/cp437.hpp"
+#include "console/text.hpp"
+#include "frame/prompts.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr double kMaxCount = 32767;
+constexpr std::size_t kMaxTextLines = 5;
+constexpr double kMaxKeyDigits = 9;
+constexpr double kScreenAnswers = 4;
+
+std::string count_text(double value) {
+  if (std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string number(std::size_t n) { return std::to_string(n); }
+
+bool is_whole_number(const std::string& item) {
+  const std::string text = trim_blanks(item);
+  std::size_t at = text.rfind('+', 0) == 0 || text.rfind('-', 0) == 0 ? 1 : 0;
+  if (at >= text.size()) return false;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+  }
+  return true;
+}
+
+// Leading blanks, then a digit, or a sign or point before one: number_of finds a number there.
+bool starts_numeric(const std::string& item) {
+  const std::string text = trim_blanks(item);
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  if (at < text.size() && text[at] == '.') ++at;
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// An item of the file as a message shows it: up to its first control character, in UTF-8.
+std::string shown_item(const std::string& item) {
+  std::string text = trim_blanks(item);
+  const auto control = std::find_if(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (control != text.end()) {
+    text.erase(control, text.end());
+    text += "...";
+  }
+  return quoted(cp437_to_utf8(text));
+}
+
+class Problems {
+ public:
+  void add(int line, std::string message) { list_.push_back({line, std::move(message)}); }
+  void add(const std::vector<TestFileProblem>& more) {
+    list_.insert(list_.end(), more.begin(), more.end());
+  }
+  std::vector<TestFileProblem> sorted() {
+    std::stable_sort(
+        list_.begin(), list_.end(),
+        [](const TestFileProblem& a, const TestFileProblem& b) { return a.line < b.line; });
+    return std::move(list_);
+  }
+
+ private:
+  std::vector<TestFileProblem> list_;
+};
+
+void check_bytes(const TestFileReading& r, Problems& p) {
+  if (r.not_utf8_line) {
+    p.add(r.not_utf8_line,
+          "this line is not UTF-8 although the file holds UTF-8 characters, so the whole file is "
+          "read as CP437");
+  }
+  for (const UnmappedCharacters& u : r.unmapped) {
+    std::string list;
+    for (const std::string& c : u.characters) {
+      if (!list.empty()) list += ", ";
+      list += c.rfind("byte ", 0) == 0 ? c : quoted(c);
+    }
+    p.add(u.line, list + (u.characters.size() == 1 ? " is" : " are") +
+                      " not in the PC character set (CP437) and read as \"?\"");
+  }
+  if (r.lone_line_feeds > 0) {
+    p.add(r.first_lone_line_feed,
+          "the line ends in a line feed alone (" + std::to_string(r.lone_line_feeds) +
+              (r.lone_line_feeds == 1 ? " line does" : " lines do") +
+              "); the program ends lines only at a carriage return (CR LF)");
+  }
+  for (const SplitLine& s : r.split_lines) {
+    p.add(s.line, "the line has " + number(s.length) +
+                      " characters; the program reads at most 255 a line and takes it as " +
+                      std::to_string(s.parts) + " lines");
+  }
+  if (r.text_after_end_mark) {
+    p.add(r.text_after_end_mark, "text after the end-of-file mark (Ctrl-Z) is not read");
+  }
+}
+
+// The title cut at a comma: unquoted, ended at a comma, and followed by a question count that
+// is no number or by more than two items.
+bool title_cut_at_comma(const TestFileReading& r) {
+  const std::string& source = r.title.source;
+  if (!r.title.read || source.empty() || source[0] == '"' || source.back() != ',') return false;
+  return (r.question_item.read && !starts_numeric(r.question_item.text)) ||
+         !trim_blanks(r.counts_line_rest).empty();
+}
+
+void check_items(const TestFileReading& r, Problems& p) {
+  const std::string& source = r.title.source;
+  const bool cut = title_cut_at_comma(r);
+  if (cut) {
+    p.add(r.title.line,
+          "the title ends at its first comma; a title holding a comma must be in double quotes");
+  } else if (r.title.read && !source.empty() && source[0] == '"') {
+    const auto close = source.find('"', 1);
+    if (close == std::string::npos) {
+      p.add(r.title.line, "the title has no closing quote");
+    } else {
+      std::string after = source.substr(close + 1);
+      if (!after.empty() && after.back() == ',') after.pop_back();
+      if (!trim_blanks(after).empty())
+        p.add(r.title.line, "text after the closing quote of the title is not read");
+    }
+  }
+  if (cut) return;
+  const std::pair<const TestFileItem*, const char*> counts[] = {
+      {&r.question_item, "question count"}, {&r.choice_item, "choice count"}};
+  for (const auto& [item, name] : counts) {
+    if (item->read && !is_whole_number(item->text)) {
+      p.add(item->line, std::string("the ") + name + " " + shown_item(item->text) +
+                            " is not a whole number; it is read as " +
+                            count_text(std::nearbyint(number_of(item->text))));
+    }
+  }
+}
+
+// The questions as the file holds them: a text line after a choice starts the next one.
+struct FileShape {
+  int questions = 0;
+  int choices_each = -1;  // -1 when the questions differ in their choices
+};
+
+FileShape shape_of(const TestFileReading& r) {
+  std::vector<SourceText> body = r.body;
+  while (!body.empty() && trim_blanks(body.back().text).empty()) body.pop_back();
+  // Choices before the first text line belong to no question.
+  std::vector<int> choices;
+  bool after_choice = true;
+  for (const SourceText& line : body) {
+    const bool text = !line.text.empty() && line.text[0] == '\\';
+    if (text && after_choice) choices.push_back(0);
+    if (!text && !choices.empty()) ++choices.back();
+    after_choice = !text;
+  }
+  FileShape shape;
+  shape.questions = static_cast<int>(choices.size());
+  if (!choices.empty() &&
+      std::all_of(choices.begin(), choices.end(), [&](int c) { return c == choices.front(); }))
+    shape.choices_each = choices.front();
+  return shape;
+}
+
+void check_question(const TestFileQuestion& q, Problems& p) {
+  const std::string name = "question " + std::to_string(q.number);
+  if (q.text_lines.empty()) {
+    p.add(q.first_line, name + " has no text line (a line beginning with a backslash)");
+  } else {
+    std::size_t closing = q.text_lines.size();
+    for (std::size_t t = 0; t < q.text_lines.size() && closing == q.text_lines.size(); ++t) {
+      if (q.text_lines[t].text.find('\\') != std::string::npos) closing = t;
+    }
+    if (closing == q.text_lines.size()) {
+      p.add(q.text_lines.back().line,
+            name + " has no closing backslash; all its text lines are shown");
+    } else {
+      const std::string& text = q.text_lines[closing].text;
+      if (!trim_blanks(text.substr(text.find('\\') + 1)).empty())
+        p.add(q.text_lines[closing].line,
+              "text after the closing backslash of " + name + " is not shown");
+      for (std::size_t t = closing + 1; t < q.text_lines.size(); ++t)
+        p.add(q.text_lines[t].line,
+              "this text line of " + name + " comes after its closing backslash and is not shown");
+    }
+    if (q.text_lines.size() > kMaxTextLines)
+      p.add(q.text_lines[kMaxTextLines].line,
+            name + " has " + number(q.text_lines.size()) + " text lines, more than five");
+    for (std::size_t t = 0; t < q.text_lines.size(); ++t) {
+      if (q.choices_before_text[t] == 0) continue;
+      p.add(q.text_lines[t].line, "a text line follows choice " +
+                                      std::to_string(q.choices_before_text[t]) + " of " + name +
+                                      "; text lines come before the choices");
+      break;
+    }
+  }
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t c = 0; c < q.choices.size(); ++c) {
+    const std::string& text = q.choices[c].text;
+    const std::string choice = "choice " + number(c + 1) + " of " + name;
+    const std::string trimmed = trim_blanks(text);
+    if (text.empty()) {
+      p.add(q.choices[c].line, choice + " is empty");
+    } else if (trimmed.empty()) {
+      p.add(q.choices[c].line, choice + " holds only blanks");
+    } else if (const auto [at, fresh] = seen.emplace(upper_case(trimmed), c + 1); !fresh) {
+      p.add(q.choices[c].line, choice + " repeats choice " + number(at->second));
+    }
+  }
+}
+
+void check_counts(const TestFileReading& r, Problems& p) {
+  const double choices = r.choice_count;
+  if (choices > kMaxKeyDigits) {
+    p.add(r.choice_item.line,
+          "the choice count is " + count_text(choices) +
+              ", above nine: the answer keys hold only the last digit of each choice number "
+              "(choice 10 as 0, choice 11 as 1)");
+  }
+  if (choices > kScreenAnswers) {
+    p.add(r.choice_item.line, "the choice count is " + count_text(choices) +
+                                  "; the on-screen test takes answers A to D only");
+  }
+  if (r.counts_line_goes_on && !title_cut_at_comma(r)) {
+    p.add(r.counts_line_goes_on,
+          "the line goes on after the choice count; the rest is read as the first line of "
+          "question 1");
+  }
+}
+
+}  // namespace
+
+std::vector<TestFileProblem> load_stoppers(const TestFileReading& r) {
+  std::vector<TestFileProblem> stoppers;
+  const std::pair<const TestFileItem*, const char*> items[] = {
+      {&r.title, "title"}, {&r.question_item, "question count"}, {&r.choice_item, "choice count"}};
+  for (const auto& [item, name] : items) {
+    if (item->read) continue;
+    stoppers.push_back({r.last_line, std::string("the file ends before the ") + name +
+                                         "; the test does not load"});
+    return stoppers;
+  }
+  const double questions = r.question_count;
+  const double choices = r.choice_count;
+  if (questions < 0)
+    stoppers.push_back({r.question_item.line, "the question count is " + count_text(questions) +
+                                                  ", below 0; the test does not load"});
+  if (questions > kMaxCount)
+    stoppers.push_back({r.question_item.line, "the question count is " + count_text(questions) +
+                                                  ", above 32767; the test does not load"});
+  if (choices < 1)
+    stoppers.push_back({r.choice_item.line, "the choice count is " + count_text(choices) +
+                                                ", below 1; the test does not load"});
+  if (choices > kMaxCount)
+    stoppers.push_back({r.choice_item.line, "the choice count is " + count_text(choices) +
+                                                ", above 32767; the test does not load"});
+  if (!r.counts_taken || !r.ends_early) return stoppers;
+  const std::string of = " of " + count_text(questions) + "; the test does not load";
+  if (!r.questions.empty() && !r.questions.back().complete) {
+    stoppers.push_back({r.last_line, "the file ends in question " +
+                                         std::to_string(r.questions.back().number) + of});
+  } else if (r.questions.empty()) {
+    stoppers.push_back({r.last_line, "the file ends before question 1" + of});
+  } else {
+    stoppers.push_back({r.last_line, "the file ends after question " +
+                                         std::to_string(r.questions.back().number) + of});
+  }
+  return stoppers;
+}
+
+std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
+  Problems p;
+  check_bytes(r, p);
+  check_items(r, p);
+  p.add(load_stoppers(r));
+  if (!r.counts_taken) return p.sorted();
+  check_counts(r, p);
+
+  const FileShape shape = shape_of(r);
+  const bool choices_differ = shape.choices_each >= 0 && shape.choices_each != r.choice_count;
+  if (choices_differ) {
+    p.add(r.choice_item.line, "the choice count is " + count_text(r.choice_count) +
+                                  " but the questions of the file have " +
+                                  std::to_string(shape.choices_each) +
+                                  (shape.choices_each == 1 ? " choice each" : " choices each"));
+  }
+  // With a choice count the file does not follow, the loader's questions are not the file's:
+  // they are not checked one by one.
+  if (!choices_differ) {
+    for (const TestFileQuestion& q : r.questions) check_question(q, p);
+  }
+
+  const bool left_over =
+      std::any_of(r.left_over.begin(), r.left_over.end(),
+                  [](const SourceText& line) { return !trim_blanks(line.text).empty(); });
+  if (left_over) {
+    const std::string after =
+        r.question_count == 0 ? "the counts" : "question " + count_text(r.question_count);
+    const std::size_t n = r.left_over.size();
+    p.add(r.left_over.front().line,
+          n == 1 ? "the line from here on comes after " + after + " and is not read"
+                 : "the " + number(n) + " lines from here on come after " + after +
+                       " and are not read");
+  }
+  if (r.question_count == 0 && !left_over)
+    p.add(r.question_item.line, "the question count is 0: the test has no questions");
+  if ((left_over || r.ends_early) && shape.questions != r.question_count) {
+    p.add(r.question_item.line, "the question count is " + count_text(r.question_count) +
+                                    " but the file holds " + std::to_string(shape.questions) +
+                                    " questions");
+  }
+  return p.sorted();
+}
+
+int run_check(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::string reason;
+  const auto reading = read_test_file(file, reason);
+  if (!reading) {
+    err << file << ": cannot read: " << reason << "\n";
+    return 2;
+  }
+  const auto problems = check_test_file(*reading);
+  for (const TestFileProblem& problem : problems)
+    out << file << ":" << problem.line << ": " << problem.message << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace zf

@@ -1,0 +1,27 @@
+#pragma once
+// zanderfell --check FILE.TST: what the loader would not tell a teacher about a test file.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "exams/test_file_reader.hpp"
+
+namespace zf {
+
+struct TestFileProblem {
+  int line = 0;
+  std::string message;
+};
+
+// Why the program would not load the test: the file ends before an item or a choice, or a count
+// is outside its limits. Empty for a test that loads.
+std::vector<TestFileProblem> load_stoppers(const TestFileReading& reading);
+
+// The problems of a read test file, in the order of the lines they stand on.
+std::vector<TestFileProblem> check_test_file(const TestFileReading& reading);
+
+// Writes one "FILE:LINE: message" line a problem to out. Returns 0 for a sound file, 1 when it
+// has problems, 2 when it cannot be read ("FILE: cannot read: reason" on err).
+int run_check(const std::string& file, std::ostream& out, std::ostream& err);
+
+}  // namespace zf

@@ -1,0 +1,3 @@
+"No choices",2,0
+\Q?\
+a

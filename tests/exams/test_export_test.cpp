@@ -1,0 +1,405 @@
+// zanderfell --export gift|aiken: the exports are read back by the formats' published import
+// rules and compared with what load_test loads.
+#include "exams/test_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app.hpp"
+#include "console/cp437.hpp"
+#include "exams/screen_test.hpp"
+#include "exams/test_loader.hpp"
+#include "exams/test_names.hpp"
+#include "exams_support.hpp"
+#include "frame/prompts.hpp"
+
+namespace zf::test {
+namespace {
+
+const std::filesystem::path kFixtures =
+    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
+const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
+
+struct ToolRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+ToolRun run(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ToolRun r;
+  r.status = run_app(args, in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Blanks, tabs, line ends, NUL and vertical tab, as the importers trim them.
+std::string trimmed(const std::string& text) {
+  const char* space = " \t\n\r\v";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Imported {
+  std::string name;
+  std::string text;
+  std::vector<std::string> right;
+  std::vector<std::string> wrong;
+};
+
+// GIFT's escapes: "\\" is a backslash, "\:", "\#", "\=", "\{", "\}", "\~" the character.
+const std::pair<std::string, std::string> kGiftEscapes[] = {
+    {"\\:", "&&058;"}, {"\\#", "&&035;"}, {"\\=", "&&061;"}, {"\\{", "&&123;"},
+    {"\\}", "&&125;"}, {"\\~", "&&126;"}, {"\\n", "&&010"}};
+
+std::string gift_placeholders(std::string text) {
+  text = replace_all(text, "\\\\", "&&092;");
+  for (const auto& [escaped, placeholder] : kGiftEscapes)
+    text = replace_all(text, escaped, placeholder);
+  return replace_all(text, "&&092;", "\\");
+}
+
+std::string gift_characters(std::string text) {
+  for (const auto& [escaped, placeholder] : kGiftEscapes)
+    text = replace_all(text, placeholder, escaped == "\\n" ? "\n" : escaped.substr(1));
+  return trimmed(text);
+}
+
+// Questions separated by blank lines; "//" lines are comments; an optional "::name::"; the
+// answer block from the first "{" to the first "}" (escaped ones excluded); in it "=" marks a
+// right answer, "~" a wrong one, "#" starts feedback.
+std::vector<Imported> import_gift(const std::string& gift) {
+  std::vector<std::vector<std::string>> blocks(1);
+  for (const std::string& line : lines_of(gift)) {
+    if (trimmed(line).empty()) {
+      if (!blocks.back().empty()) blocks.emplace_back();
+    } else {
+      blocks.back().push_back(trimmed(line).rfind("//", 0) == 0 ? " " : line);
+    }
+  }
+  std::vector<Imported> questions;
+  for (const auto& block : blocks) {
+    std::string text;
+    for (const std::string& line : block) text += (text.empty() ? "" : "\n") + line;
+    text = gift_placeholders(trimmed(text));
+    if (text.empty()) continue;
+    Imported q;
+    if (text.rfind("::", 0) == 0) {
+      const auto end = text.find("::", 2);
+      q.name = gift_characters(text.substr(2, end - 2));
+      text = trimmed(text.substr(end + 2));
+    }
+    const auto start = text.find('{');
+    const auto finish = text.find('}');
+    if (start == std::string::npos || finish == std::string::npos) {
+      ADD_FAILURE() << "no answer block in " << text;
+      continue;
+    }
+    q.text = gift_characters(text.substr(0, start) + text.substr(finish + 1));
+    std::string answers =
+        replace_all(trimmed(text.substr(start + 1, finish - start - 1)), "=", "~=");
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (auto tilde = answers.find('~'); tilde != std::string::npos;
+         tilde = answers.find('~', at)) {
+      parts.push_back(answers.substr(at, tilde - at));
+      at = tilde + 1;
+    }
+    parts.push_back(answers.substr(at));
+    if (trimmed(parts.front()).empty()) parts.erase(parts.begin());
+    for (std::string answer : parts) {
+      answer = trimmed(answer);
+      const bool right = !answer.empty() && answer[0] == '=';
+      if (right) answer.erase(0, 1);
+      answer = gift_characters(answer.substr(0, answer.find('#')));
+      (right ? q.right : q.wrong).push_back(answer);
+    }
+    questions.push_back(std::move(q));
+  }
+  return questions;
+}
+
+// Trimmed lines; lines shorter than two characters are passed over; "A. " to "Z) " start a
+// choice, "ANSWER:" gives the right letter and ends the question; any other line is its text.
+std::vector<Imported> import_aiken(const std::string& aiken) {
+  std::vector<Imported> questions;
+  Imported q;
+  std::vector<std::string> choices;
+  for (const std::string& raw : lines_of(aiken)) {
+    const std::string line = trimmed(raw);
+    if (line.size() < 2) continue;
+    if (line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' &&
+        (line[1] == '.' || line[1] == ')') && (line[2] == ' ' || line[2] == '\t')) {
+      choices.push_back(trimmed(line.substr(2)));
+    } else if (line.rfind("ANSWER:", 0) == 0) {
+      const std::string letter = trimmed(line.substr(7));
+      const std::size_t right =
+          letter.empty() ? choices.size() : static_cast<std::size_t>(letter[0] - 'A');
+      for (std::size_t c = 0; c < choices.size(); ++c)
+        (c == right ? q.right : q.wrong).push_back(choices[c]);
+      questions.push_back(std::move(q));
+      q = Imported{};
+      choices.clear();
+    } else {
+      q.text = line;
+    }
+  }
+  return questions;
+}
+
+// What load_test loads, as an export should hold it: the shown text lines trimmed and joined,
+// the choices trimmed, all in UTF-8.
+struct Expected {
+  std::string text;
+  std::size_t text_lines = 0;
+  std::vector<std::string> choices;
+};
+
+std::vector<Expected> loaded(const std::filesystem::path& path) {
+  DriveMap drives;
+  drives.map('A', path.parent_path());
+  ExamsFixture f("", 1, nullptr, std::move(drives));
+  EXPECT_EQ(load_test(f.ctx(), "A:" + path.filename().string()), LoadOutcome::kLoaded) << path;
+  std::vector<Expected> out;
+  const LoadedTest& test = f.ctx().loaded_test;
+  for (int q = 1; q <= test.question_count; ++q) {
+    Expected e;
+    for (const std::string& line : shown_text_lines(f.ctx(), q)) {
+      if (trim_blanks(line).empty()) continue;
+      e.text += (e.text.empty() ? "" : " ") + cp437_to_utf8(trim_blanks(line));
+      ++e.text_lines;
+    }
+    for (const std::string& c : test.choices[q - 1])
+      e.choices.push_back(cp437_to_utf8(trim_blanks(c)));
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void expect_same(const std::vector<Imported>& imported, const std::vector<Expected>& expected,
+                 const std::string& what) {
+  ASSERT_EQ(imported.size(), expected.size()) << what;
+  for (std::size_t q = 0; q < expected.size(); ++q) {
+    EXPECT_EQ(imported[q].text, expected[q].text) << what << " " << q + 1;
+    ASSERT_EQ(imported[q].right.size(), 1u) << what << " " << q + 1;
+    EXPECT_EQ(imported[q].right[0], expected[q].choices[0]) << what << " " << q + 1;
+    const std::vector<std::string> wrong(expected[q].choices.begin() + 1,
+                                         expected[q].choices.end());
+    EXPECT_EQ(imported[q].wrong, wrong) << what << " " << q + 1;
+  }
+}
+
+TEST(TestExport, TheShippedTestsReadBackInGiftAndAiken) {
+  for (int group = 1; group <= 4; ++group) {
+    const auto path = kData / (std::string(test_name(group)) + ".TST");
+    const auto expected = loaded(path);
+    ASSERT_GE(expected.size(), 30u);
+    TempDir out;
+    const std::string gift_file = (out / "test.gift").string();
+    const ToolRun gift = run({"--export", "gift", path.string(), gift_file});
+    EXPECT_EQ(gift.status, 0) << path;
+    EXPECT_EQ(gift.out, "");
+    EXPECT_EQ(gift.err, "") << path;
+    const auto gift_questions = import_gift(read_bytes(gift_file));
+    expect_same(gift_questions, expected, "gift " + path.string());
+    for (std::size_t q = 0; q < gift_questions.size(); ++q)
+      EXPECT_EQ(gift_questions[q].name, "Question " + std::to_string(q + 1));
+
+    const std::string aiken_file = (out / "test.txt").string();
+    const ToolRun aiken = run({"--export", "aiken", path.string(), aiken_file});
+    EXPECT_EQ(aiken.status, 0) << path;
+    expect_same(import_aiken(read_bytes(aiken_file)), expected, "aiken " + path.string());
+    // One warning for each question whose text lines Aiken takes as one.
+    std::vector<std::string> warned;
+    for (std::size_t q = 0; q < expected.size(); ++q) {
+      if (expected[q].text_lines > 1)
+        warned.push_back("question " + std::to_string(q + 1) + " has " +
+                         std::to_string(expected[q].text_lines) +
+                         " text lines, joined into one (an Aiken question has one line)");
+    }
+    const auto warnings = lines_of(aiken.err);
+    ASSERT_EQ(warnings.size(), warned.size()) << aiken.err;
+    for (std::size_t w = 0; w < warned.size(); ++w) {
+      EXPECT_EQ(warnings[w].rfind(path.string() + ":", 0), 0u) << warnings[w];
+      EXPECT_EQ(warnings[w].substr(warnings[w].find(": ") + 2), warned[w]);
+    }
+  }
+}
+
+TEST(TestExport, GiftEscapesItsSpecialCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a~b=c#d{e}f:g\\h", "a\\~b\\=c\\#d\\{e\\}f\\:g\\\\h"},
+      {"plain text, 50% & <more>", "plain text, 50% & <more>"},
+      {"::name::", "\\:\\:name\\:\\:"},
+      {"\\n", "\\\\n"},
+      {"", ""},
+  };
+  for (const auto& [text, escaped] : cases) {
+    EXPECT_EQ(gift_escaped(text), escaped) << text;
+    EXPECT_EQ(gift_characters(gift_placeholders(escaped)), trimmed(text)) << text;
+  }
+
+  TempDir dir;
+  const auto file = dir / "SPECIAL.TST";
+  write_bytes(file, crlf({"\"Specials: {all} of them\",2,3",
+                          "\\::Not a name:: What do ~ and =", "\\mean in {x} # y?\\",
+                          "~tilde=equals", "#hash {brace}", "C:\\TESTS\\n and : colon",
+                          "\\Which is right?\\", "=right", "~wrong", "//not a comment"}));
+  const ToolRun r = run({"--export", "gift", file.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(lines_of(r.out)[0], "// Specials: {all} of them");
+  EXPECT_NE(
+      r.out.find("=\\~tilde\\=equals\n~\\#hash \\{brace\\}\n~C\\:\\\\TESTS\\\\n and \\: colon\n"),
+      std::string::npos)
+      << r.out;
+  expect_same(import_gift(r.out), loaded(file), "specials");
+}
+
+TEST(TestExport, WritesUtf8FromCp437AndToStandardOutput) {
+  TempDir dir;
+  const auto file = dir / "FREN.TST";
+  write_bytes(file, crlf({"\"Fran\x87"
+                          "ais\",1,3",
+                          "\\Who was P\x8Are\tMarquette?\\", "Ren\x82 M\x82nard", "\xC9tienne",
+                          "No\x89l"}));
+  const ToolRun gift = run({"--export", "gift", file.string()});
+  EXPECT_EQ(gift.status, 0);
+  EXPECT_EQ(gift.out,
+            "// Fran\xC3\xA7"
+            "ais\n\n"
+            "::Question 1::Who was P\xC3\xA8re Marquette? {\n"
+            "=Ren\xC3\xA9 M\xC3\xA9nard\n~\xE2\x95\x94tienne\n~No\xC3\xABl\n}\n\n");
+  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  EXPECT_EQ(aiken.out,
+            "Who was P\xC3\xA8re Marquette?\nA. Ren\xC3\xA9 M\xC3\xA9nard\nB. \xE2\x95\x94tienne\n"
+            "C. No\xC3\xABl\nANSWER: A\n\n");
+}
+
+TEST(TestExport, AikenTakesTwentySixLettersAndGiftTakesAll) {
+  TempDir dir;
+  const auto file = dir / "MANY.TST";
+  std::vector<std::string> lines = {"\"Many choices\",1,30", "\\Which number?\\"};
+  for (int c = 1; c <= 30; ++c) lines.push_back("number " + std::to_string(c));
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  write_bytes(file, bytes);
+
+  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  EXPECT_EQ(aiken.status, 0);
+  EXPECT_EQ(aiken.err,
+            file.string() +
+                ":1: the choice count is 30; Aiken letters run from A to Z, so the first "
+                "26 choices of each question are exported\n");
+  const auto imported = import_aiken(aiken.out);
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0].right, std::vector<std::string>{"number 1"});
+  ASSERT_EQ(imported[0].wrong.size(), 25u);
+  EXPECT_EQ(imported[0].wrong.back(), "number 26");
+
+  const ToolRun gift = run({"--export", "gift", file.string()});
+  EXPECT_EQ(gift.status, 0);
+  EXPECT_EQ(gift.err, "");
+  expect_same(import_gift(gift.out), loaded(file), "30 choices");
+}
+
+// What neither format can hold is left out with a warning; the rest reads back.
+TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
+  TempDir dir;
+  const auto file = dir / "ODD.TST";
+  write_bytes(file, crlf({"t,5,3",    "\\A. Lincoln was born in which year?\\",
+                          "1809",     "1812",
+                          "1799",     "\\?\\",
+                          "yes",      "no",
+                          "maybe",    "\\Which is empty?\\",
+                          "this one", "",
+                          "   ",      "\\Whose right answer is empty?\\",
+                          "",         "b",
+                          "c",        "\\  \\",
+                          "a",        "b",
+                          "c"}));
+  const std::string w = file.string() + ":";
+  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  EXPECT_EQ(aiken.status, 0);
+  EXPECT_EQ(aiken.err,
+            w + "2: question 1 begins like an Aiken choice or answer line; it is left out\n" + w +
+                "6: question 2 has a one-character text, which Aiken passes over; it is left "
+                "out\n" +
+                w + "12: choice 2 of question 3 holds no text and is left out\n" + w +
+                "13: choice 3 of question 3 holds no text and is left out\n" + w +
+                "15: the right answer (choice 1) of question 4 holds no text; the question is "
+                "left out\n" +
+                w + "18: question 5 has no text; it is left out\n");
+  const auto imported = import_aiken(aiken.out);
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0].text, "Which is empty?");
+  EXPECT_EQ(imported[0].right, std::vector<std::string>{"this one"});
+  EXPECT_TRUE(imported[0].wrong.empty());
+
+  const ToolRun gift = run({"--export", "gift", file.string()});
+  EXPECT_EQ(gift.status, 0);
+  const auto gift_questions = import_gift(gift.out);
+  ASSERT_EQ(gift_questions.size(), 3u);
+  EXPECT_EQ(gift_questions[0].text, "A. Lincoln was born in which year?");
+  EXPECT_EQ(gift_questions[1].text, "?");
+  EXPECT_NE(gift.err.find(w + "10: question 3 has one choice; GIFT takes a question with one "
+                              "answer as short answer\n"),
+            std::string::npos)
+      << gift.err;
+}
+
+TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {
+  const auto file = kFixtures / "EARLY.TST";
+  TempDir out;
+  const std::string gift_file = (out / "early.gift").string();
+  const ToolRun r = run({"--export", "gift", file.string(), gift_file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, file.string() +
+                       ":8: the file ends in question 2 of 3; the test does not load; the "
+                       "questions read before are exported\n");
+  const auto imported = import_gift(read_bytes(gift_file));
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0].text, "Who founded Quebec in 1608?");
+  EXPECT_EQ(imported[0].right, std::vector<std::string>{"Samuel de Champlain"});
+
+  const ToolRun refused = run({"--export", "aiken", (kFixtures / "NO_CHOICE.TST").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find(":1: the choice count is 0, below 1; the test does not load; nothing "
+                             "is exported\n"),
+            std::string::npos);
+}
+
+TEST(TestExport, AFileThatCannotBeReadOrWrittenIsStatusTwo) {
+  TempDir dir;
+  const std::string missing = (dir / "MISSING.TST").string();
+  const ToolRun unread = run({"--export", "gift", missing});
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.out, "");
+  EXPECT_EQ(unread.err, missing + ": cannot read: no such file or directory\n");
+
+  const std::string out_file = (dir / "no folder" / "out.gift").string();
+  const ToolRun unwritten = run({"--export", "gift", (kData / "SPAN.TST").string(), out_file});
+  EXPECT_EQ(unwritten.status, 2);
+  EXPECT_EQ(unwritten.err, out_file + ": cannot write: no such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(out_file));
+}
+
+}  // namespace
+}  // namespace zf::test
