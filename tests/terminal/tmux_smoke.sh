@@ -87,13 +87,15 @@ quit_program() { # name
 }
 
 # The program ended with the status and the terminal is usable again.
-check_given_back() { # name status
+check_given_back() { # name status (or statuses as a|b)
   local name=$1 expected=$2
   if ! wait_status "$name"; then
     fail "$name: program ended"
     return
   fi
-  check "$name: exit status $expected" [ "$(cat "$WORK/$name.status")" = "$expected" ]
+  local status
+  status=$(cat "$WORK/$name.status")
+  check "$name: exit status $expected (was $status)" grep -qxE "$expected" <<< "$status"
   wait_for "$name" "DONE-$name"
   check "$name: terminal modes as before" cmp -s "$WORK/$name.before" "$WORK/$name.after"
   local flags
@@ -192,9 +194,9 @@ check_given_back suspend 0
 start crash 80 25
 pass_title crash
 kill -SEGV "$(cat "$WORK/crash.pid")"
-# Under AddressSanitizer the sanitizer reports the fault and exits with 1 instead.
+# Under AddressSanitizer the sanitizer may report the fault and exit with 1 instead.
 if ldd "$BIN" 2>/dev/null | grep -q libasan; then
-  check_given_back crash 1
+  check_given_back crash '1|139'
 else
   check_given_back crash 139
 fi
