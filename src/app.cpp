@@ -73,13 +73,17 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   ErrorScreens errors(ctx);
   console.set_error_reporter(&errors);
   int status = 0;
+  bool stopped = false;
   try {
     run_program(ctx);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+    stopped = true;
   }
   console.set_error_reporter(nullptr);
-  console.close_all_files();
+  // After a stop, a file still being written is dropped with the console (its temporary
+  // removed), not completed under its real name.
+  if (!stopped) console.close_all_files();
   console.finish();
   front_end.finish(console.screen());
   return status;

@@ -331,6 +331,7 @@ void TerminalFrontEnd::present(const Screen& screen) {
 
 void TerminalFrontEnd::present_if_due(const Screen& screen) {
   if (!active_ || gone_) return;
+  check_stop();  // long work (a load, 26 forms) ends here on a stop request, not at its end
   if (SteadyClock::now() - last_present_ < kPresentInterval) return;
   present(screen);
 }

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "console/errors.hpp"
@@ -14,7 +17,14 @@ class FilePrinter final : public PrinterBackend {
     if (file_) std::fclose(file_);
   }
   int begin_run() override {
-    file_ = std::fopen(path_.c_str(), "wb");
+    // Opened without waiting, so a pipe that nobody reads is a printer that is not ready
+    // rather than a wait for ever; the writes then block as usual.
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return kErrDeviceTimeout;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) ::close(fd);
     return file_ ? 0 : kErrDeviceTimeout;
   }
   int write(std::string_view bytes) override {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs every benchmark on one build and prints one markdown table: what, figure, goal. Each
+# benchmark's own output is kept in a folder named at the end.
+# Usage: bench/all.sh [PATH-TO-zanderfell [SECONDS-PER-IDLE-WAIT]]
+#   Build with -DCMAKE_BUILD_TYPE=Release for figures worth reporting; the audio callback
+#   bench is taken from the bench/ folder beside the program when it was built.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+BIN=$(readlink -f "${1:-$here/../build/zanderfell}")
+IDLE=${2:-10}
+[[ -x $BIN ]] || { echo "no program at $BIN" >&2; exit 1; }
+LOGS=$(mktemp -d /tmp/zanderfell-bench-XXXXXX)
+
+# Runs one benchmark, its output to LOGS/NAME.txt; false when it failed.
+run() { # name command...
+  local name=$1
+  shift
+  "$@" > "$LOGS/$name.txt" 2>&1 || { echo "| $name | failed (see $LOGS/$name.txt) | |"; return 1; }
+}
+# The first match of a sed expression in a benchmark's output.
+pick() { sed -n "$2" "$LOGS/$1.txt" | head -n 1; }
+
+echo "| what | figure | goal |"
+echo "| --- | --- | --- |"
+
+if run idle_waits env TABLE=1 bash "$here/idle_waits.sh" "$BIN" "$IDLE"; then
+  cat "$LOGS/idle_waits.txt"
+fi
+if run idle_sound env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TABLE=1 \
+  bash "$here/idle_waits.sh" "$BIN" "$IDLE" --sound on; then
+  grep 'main menu' "$LOGS/idle_sound.txt" | sed 's/(--sound on)/(--sound on, SDL audio driver)/'
+fi
+
+if run startup bash "$here/startup.sh" "$BIN" 21; then
+  echo "| start-up to quit, headless (median of 21) | $(pick startup \
+    's/^headless start-up.*: median \([0-9.]*\) ms (min \([0-9.]*\), max \([0-9.]*\).*/\1 ms (min \2, max \3)/p') | < 20 ms |"
+  echo "| --version alone (loading the program) | $(pick startup \
+    's/^for comparison.*: median \([0-9.]*\) ms.*/\1 ms/p') | - |"
+fi
+
+if run quiz_51 bash "$here/quiz_51.sh" "$BIN" 11; then
+  echo "| 51-question quiz, headless, whole run (median of 11) | $(pick quiz_51 \
+    's/^median of [0-9]* runs: \([0-9.]*\) ms/\1 ms/p') | - |"
+fi
+
+if run exams bash "$here/exams_load_and_forms.sh" "$BIN"; then
+  echo "| loading a 30,000-question test (load alone) | $(pick exams \
+    's/.*headless run to confirmation *\([0-9.]*\) s  (load alone \([0-9.]*\) s).*/\2 s (whole run \1 s)/p') | - |"
+  echo "| load against wc -l of the same file | $(pick exams \
+    's/.*load alone \([0-9.]*x\) (goal 4x)/\1/p') | 4x |"
+  echo "| 26 forms of a 1,000-question test, writing | $(pick exams \
+    's/^  \([0-9.]* MB\/s\) writing alone, \([0-9.]* MB\/s\) over the whole run.*/\1 (\2 over the whole run)/p') | 50 MB/s |"
+fi
+
+if run terminal_bytes bash "$here/terminal_bytes.sh" "$BIN"; then
+  for step in "title screen" "ENTER: main menu" "refused key X at the menu"; do
+    echo "| terminal bytes, $step | $(pick terminal_bytes \
+      "s/^$step  *\([0-9]*\) bytes.*/\1 B/p") | - |"
+  done
+fi
+if run quiz_bytes env TABLE=1 bash "$here/quiz_terminal_bytes.sh" "$BIN" 5; then
+  cat "$LOGS/quiz_bytes.txt"
+fi
+
+if run peak_memory env TABLE=1 bash "$here/peak_memory.sh" "$BIN"; then
+  cat "$LOGS/peak_memory.txt"
+fi
+
+audio_bench="$(dirname "$BIN")/bench/audio_callback_bench"
+if [[ -x $audio_bench ]] && run audio bash "$here/audio_callback.sh" "$audio_bench" 10; then
+  echo "| audio callback, an hour of tunes rendered | $(pick audio \
+    's/^direct: .*: \([0-9.]*% of a core\)/\1/p') | < 1% |"
+  echo "| audio callback, 10 s on SDL's dummy device | $(pick audio \
+    's/^device .*: \([0-9.]*% of a core\)/\1/p') | < 1% |"
+fi
+
+echo
+echo "Outputs of each benchmark: $LOGS"
