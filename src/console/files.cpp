@@ -66,8 +66,11 @@ void FileTable::discard(OpenFile& f) {
     ::close(f.fd);
     f.fd = -1;
   }
-  if (!f.temp_path.empty()) ::unlink(f.temp_path.c_str());
+  // Through the folder's own handle: the folder may have been moved or replaced meanwhile.
+  if (!f.temp_path.empty() && f.dir_fd >= 0) ::unlinkat(f.dir_fd, f.temp_path.c_str(), 0);
   f.temp_path.clear();
+  if (f.dir_fd >= 0) ::close(f.dir_fd);
+  f.dir_fd = -1;
 }
 
 int FileTable::open(std::string_view name, char mode, int number) {
@@ -87,16 +90,30 @@ int FileTable::open(std::string_view name, char mode, int number) {
       f.data = utf8_to_cp437(f.data);
     }
   } else {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    std::vector<char> buffer(temp.begin(), temp.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) return error_of_errno(errno) == kErrPathNotFound ? kErrPathNotFound
-                                                                 : error_of_errno(errno);
-    ::fchmod(fd, 0644);
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return error_of_errno(errno);
+    // A temporary beside the real name, created through the folder's handle so that it is
+    // renamed or removed in that same folder whatever happens to its path meanwhile.
+    const std::string base = path.filename().string();
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++temp_serial_);
+      fd = ::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      const int err = error_of_errno(errno);
+      ::close(dir_fd);
+      return err;
+    }
     f.fd = fd;
-    f.temp_path = buffer.data();
-    f.final_path = path.string();
+    f.dir_fd = dir_fd;
+    f.temp_path = temp;
+    f.final_path = base;
+    f.folder_path = folder.string();
   }
   files_.emplace(number, std::move(f));
   return 0;
@@ -218,6 +235,13 @@ int FileTable::write_tab(int number, int column) {
   return blanks > 0 ? write_text(number, std::string(blanks, ' ')) : 0;
 }
 
+bool FileTable::same_folder(const OpenFile& f) {
+  struct stat held {};
+  struct stat now {};
+  if (::fstat(f.dir_fd, &held) != 0 || ::stat(f.folder_path.c_str(), &now) != 0) return false;
+  return held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 int FileTable::close(int number) {
   auto it = files_.find(number);
   if (it == files_.end()) return 0;
@@ -231,16 +255,22 @@ int FileTable::close(int number) {
       f.failed = true;
     }
     f.fd = -1;
-    if (!f.failed && ::rename(f.temp_path.c_str(), f.final_path.c_str()) != 0) {
+    if (!f.failed && !same_folder(f)) {
+      err = kErrDiskNotReady;  // the drive's folder is gone: the form is not put anywhere else
+      f.failed = true;
+    }
+    if (!f.failed && ::renameat(f.dir_fd, f.temp_path.c_str(), f.dir_fd, f.final_path.c_str()) != 0) {
       err = error_of_errno(errno);
       f.failed = true;
     }
     if (f.failed) {
-      ::unlink(f.temp_path.c_str());
+      ::unlinkat(f.dir_fd, f.temp_path.c_str(), 0);
       if (reported) err = 0;
       if (err == kErrPathNotFound) err = kErrDeviceIo;
     }
     f.temp_path.clear();
+    ::close(f.dir_fd);
+    f.dir_fd = -1;
   }
   files_.erase(it);
   return err;

@@ -43,18 +43,23 @@ class FileTable {
     char mode = 'I';
     std::string data;  // input: the text; output: bytes not yet written
     std::size_t pos = 0;
-    std::string final_path;
-    std::string temp_path;
+    std::string final_path;   // output: the name in its folder
+    std::string temp_path;    // output: the temporary's name in the same folder
+    std::string folder_path;  // output: the folder as the drive named it
+    int dir_fd = -1;          // output: the folder, held open while the file is written
     int fd = -1;
     int column = 1;
     bool failed = false;
   };
   int flush(OpenFile& f);
   void discard(OpenFile& f);
+  // True while the folder's name still leads to the folder the file was opened in.
+  static bool same_folder(const OpenFile& f);
 
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
   bool output_utf8_ = false;
+  unsigned temp_serial_ = 0;
 };
 
 }  // namespace zf

@@ -401,10 +401,9 @@ TEST_F(Faults, DriveGoneBetweenVersionsLosesNoFinishedForm) {
   }
 }
 
-// The folder that was moved away holds form A and nothing else. Today the temporary of
-// form B stays in it: the file service renames and removes the temporary by its path, which
-// no longer leads to the folder it was created in.
-TEST_F(Faults, DISABLED_DriveMovedAwayKeepsNoTemporary) {
+// The folder that was moved away holds form A and nothing else: the temporary of form B is
+// removed through the folder's own handle.
+TEST_F(Faults, DriveMovedAwayKeepsNoTemporary) {
   for (DriveGone how : {DriveGone::kMovedAway, DriveGone::kReplaced}) {
     SCOPED_TRACE(what(how));
     const auto r = run_with_drive_gone(tests_.path(), how);
