@@ -19,21 +19,7 @@ const std::filesystem::path kFixtures =
     std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
 const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
 
-struct ToolRun {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-ToolRun run(const std::vector<std::string>& args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  ToolRun r;
-  r.status = run_app(args, in, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+ToolRun run(const std::vector<std::string>& args) { return run_tool(args); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

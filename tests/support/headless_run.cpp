@@ -76,6 +76,16 @@ std::string HeadlessRun::row(int screen, int r) const {
   return screen_row(screens[i], r);
 }
 
+ToolRun run_tool(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ToolRun r;
+  r.status = run_app(args, in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
 HeadlessRun run_headless(const std::string& keys, std::vector<std::string> args) {
   bool has_seed = false;
   for (const auto& a : args) has_seed = has_seed || a.rfind("--seed", 0) == 0;

@@ -18,6 +18,14 @@ struct HeadlessRun {
 // Arguments come before "--headless --keys -"; a --seed is added unless args have one.
 HeadlessRun run_headless(const std::string& keys, std::vector<std::string> args = {});
 
+// A run of the program as a command-line tool (--check, --export, --help, ...).
+struct ToolRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+ToolRun run_tool(const std::vector<std::string>& args);
+
 // Keys that pass the title screen's ENTER pause.
 inline const std::string kPastTitle = "{ENTER}";
 
