@@ -136,7 +136,7 @@ void run_main_menu(Context& ctx) {
   }
 }
 
-void run_program(Context& ctx) {
+void run_start_up(Context& ctx) {
   Console& c = ctx.console;
   c.set_colors(7, 0);
   c.clear_screen();
@@ -153,6 +153,10 @@ void run_program(Context& ctx) {
   c.move_cursor(24, 35);
   c.put_text("WAIT - LOADING EXPLORER DATA");
   load_explorer_table(ctx);
+}
+
+void run_program(Context& ctx) {
+  run_start_up(ctx);
   wait_for_enter(ctx);
   run_main_menu(ctx);
 }

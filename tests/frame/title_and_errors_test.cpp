@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/error_screens.hpp"
+#include "frame/main_menu.hpp"
 #include "support/console_fixture.hpp"
 #include "support/headless_run.hpp"
 
@@ -29,6 +30,16 @@ TEST(TitleScreen, FramesTitleVersionAndLoadingLine) {
   EXPECT_EQ(attribute_at(a, 1, 3), 0x60);    // frames black on brown
   EXPECT_EQ(attribute_at(a, 12, 12), 0x70);  // title black on white
   EXPECT_EQ(attribute_at(a, 22, 70), 0x70);  // after the title: 0 on 7
+}
+
+TEST(TitleScreen, TheLoadingLineStandsUntilThePause) {
+  ConsoleFixture f;
+  run_start_up(f.ctx());
+  EXPECT_EQ(f.text_at(24, 35, 28), "WAIT - LOADING EXPLORER DATA");
+  EXPECT_EQ(f.text_at(22, 70, 4), "V1.2");
+  EXPECT_EQ(f.ctx().table.field(45, kName), "William H Emory");  // the table is loaded
+  EXPECT_EQ(f.ctx().first_record, 0);
+  EXPECT_EQ(f.ctx().last_record, 0);
 }
 
 TEST(TitleScreen, MonochromePairs) {
