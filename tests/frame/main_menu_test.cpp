@@ -61,6 +61,29 @@ TEST(MainMenu, QuitNeedsAnythingButN) {
   }
 }
 
+TEST(MainMenu, LowerCaseLettersChooseLikeCapitals) {
+  struct Case {
+    std::string key;
+    int row;
+    int column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"d", 22, 1, " 1=SPANISH     2=FRENCH     3=ENGLISH     4=AMERICAN     5=ALL"},
+      {"s", 5, 1, "1 = Name of Explorer       4 = Date of Birth          7 = Events"},
+      {"t", 3, 22, "TEST MENU - ZANDERFELL"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& key : {c.key, std::string(1, static_cast<char>(c.key[0] - 32))}) {
+      const auto run = run_headless(kPastTitle + key + "{SNAP}");
+      ASSERT_FALSE(run.screens.empty()) << key;
+      EXPECT_EQ(screen_text(run.screens[0], c.row, c.column, static_cast<int>(c.text.size())),
+                c.text)
+          << key;
+    }
+  }
+}
+
 TEST(MainMenu, QuitPromptStandsAtRow12Column17) {
   const auto run = run_headless(kPastTitle + "0{SNAP}");
   EXPECT_EQ(run.row(0, 12), "                Are you sure you want to stop? (Y/N) ?");
