@@ -194,9 +194,9 @@ check_given_back suspend 0
 start crash 80 25
 pass_title crash
 kill -SEGV "$(cat "$WORK/crash.pid")"
-# Under AddressSanitizer the sanitizer may report the fault and exit with 1 instead.
+# Under AddressSanitizer the sanitizer may report the fault and exit (1) or abort (134).
 if ldd "$BIN" 2>/dev/null | grep -q libasan; then
-  check_given_back crash '1|139'
+  check_given_back crash '1|134|139'
 else
   check_given_back crash 139
 fi
