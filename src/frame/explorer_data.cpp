@@ -1,5 +1,5 @@
-// The explorer table and the praise words of Part 2.2. The events of records 1 and 15
-// are the spec's own examples; the other 172 are short notes in the same style.
+// The explorer table and the praise words: 45 records of ten fields, four notable events each,
+// written as short notes.
 #include "frame/explorer_data.hpp"
 
 namespace zf {
