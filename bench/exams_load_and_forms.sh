@@ -19,16 +19,8 @@ exam_dir=${EXAM_DIR:-$work/b}
 mkdir -p "$work/a" "$exam_dir"
 
 # Questions of one text line and four choices, CR LF line ends.
-make_test() {  # questions file
-  awk -v n="$1" 'BEGIN {
-    printf "\"Bench test of %d questions\",%d,4\r\n", n, n
-    for (q = 1; q <= n; q++) {
-      printf "\\Which explorer of North America is question number %d about?\\\r\n", q
-      printf "The right answer to question %d\r\n", q
-      for (c = 2; c <= 4; c++) printf "Distractor %d of question %d, a little longer\r\n", c, q
-    }
-  }' > "$2"
-}
+# shellcheck source=/dev/null
+source "$(dirname "$0")/../tests/support/make_test_file.sh"
 
 make_test 30000 "$work/a/FREN.TST"
 make_test 1000 "$work/a/ENGL.TST"

@@ -67,6 +67,13 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   setup.drives = make_drives(cl);
   setup.seed = cl.seed ? *cl.seed : clock_seed();
   setup.exam_files_utf8 = cl.exam_utf8;
+  return run_console_program(std::move(setup), monochrome);
+}
+
+}  // namespace
+
+int run_console_program(ConsoleSetup setup, bool monochrome) {
+  FrontEnd& front_end = *setup.front_end;
   Console console(std::move(setup));
   Context ctx(console);
   ctx.monochrome = monochrome;
@@ -88,8 +95,6 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   front_end.finish(console.screen());
   return status;
 }
-
-}  // namespace
 
 int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err) {

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "console/console.hpp"
+
 namespace zf {
+
+// Runs start-up and the main menu on a console made from setup until the program ends or a
+// stop; returns the exit status. After a stop a file still being written is dropped.
+int run_console_program(ConsoleSetup setup, bool monochrome);
 
 // Runs the program with the given arguments; returns the exit status. Headless screens go to
 // out, messages to err.

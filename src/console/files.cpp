@@ -119,11 +119,6 @@ int FileTable::open(std::string_view name, char mode, int number) {
   return 0;
 }
 
-bool FileTable::at_end(int number) const {
-  const auto it = files_.find(number);
-  return it == files_.end() || it->second.pos >= it->second.data.size();
-}
-
 int FileTable::read_line(int number, std::string& out) {
   out.clear();
   auto it = files_.find(number);

@@ -35,8 +35,6 @@ class FileTable {
   // removed instead.
   int close(int number);
   int close_all();
-  bool is_open(int number) const { return files_.count(number) != 0; }
-  bool at_end(int number) const;
 
  private:
   struct OpenFile {

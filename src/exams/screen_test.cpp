@@ -115,11 +115,7 @@ void run_screen_test(Context& ctx) {
     const int p = right_position(test, test.choice_count);
     const char right_letter = static_cast<char>(64 + p);
     if (choice_row(p) <= kLastChoiceRow) {
-      if (ctx.monochrome) {
-        c.set_colors(0, 7);
-      } else {
-        c.set_colors(0, 4);
-      }
+      set_display_colors(ctx, 0, 7, 0, 4);
       c.move_cursor(choice_row(p), 1);
       c.put_line("-=>");
       set_normal_colors(ctx);

@@ -19,11 +19,7 @@ struct Placed {
 
 void draw_test_menu(Context& ctx) {
   Console& c = ctx.console;
-  if (ctx.monochrome) {
-    c.set_colors(7, 0);
-  } else {
-    c.set_colors(0, 9);
-  }
+  set_display_colors(ctx, 7, 0, 0, 9);
   c.clear_screen();
   static constexpr Placed kLines[] = {
       {3, 22, "TEST MENU - ZANDERFELL"},

@@ -44,11 +44,7 @@ void draw_main_menu(Context& ctx) {
   }
   c.move_cursor(20, 15);
   c.put_text("Enter your choice (0 to 9, <D>, <S>, or <T>) ");
-  if (ctx.monochrome) {
-    c.set_colors(7, 0);
-  } else {
-    c.set_colors(4, 9);
-  }
+  set_display_colors(ctx, 7, 0, 4, 9);
   draw_frame(ctx, 10, 65, 1, 19, 177);
   set_normal_colors(ctx);
 }

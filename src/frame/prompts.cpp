@@ -14,13 +14,18 @@ bool is_exit_key(const std::string& key) {
 
 }  // namespace
 
-void set_normal_colors(Context& ctx) {
+void set_display_colors(Context& ctx, int mono_foreground, int mono_background, int foreground,
+                        int background) {
   if (ctx.monochrome) {
-    ctx.console.set_colors(7, 0);
+    ctx.console.set_colors(mono_foreground, mono_background);
   } else {
-    ctx.console.set_colors(7, 1);
+    ctx.console.set_colors(foreground, background);
   }
 }
+
+int window_attribute(const Context& ctx) { return ctx.monochrome ? 0 : 17; }
+
+void set_normal_colors(Context& ctx) { set_display_colors(ctx, 7, 0, 7, 1); }
 
 void draw_bottom_bar(Context& ctx) {
   Console& c = ctx.console;
@@ -74,11 +79,7 @@ std::string show_warning(Context& ctx) {
   ctx.exit_requested = false;
   ctx.rule_char = kRuleWarning;
   draw_bottom_bar(ctx);
-  if (ctx.monochrome) {
-    c.set_colors(16, 7);
-  } else {
-    c.set_colors(16, 4);
-  }
+  set_display_colors(ctx, 16, 7, 16, 4);
   c.move_cursor(24, 5);
   c.put_text(ctx.warning_text);
   c.put_text(" + [ENTER] .");

@@ -14,6 +14,11 @@ inline constexpr char kRuleExit = '_';
 inline constexpr char kRuleWarning = static_cast<char>(223);
 inline constexpr char kRulePause = static_cast<char>(240);
 
+// Each screen gives one colour pair for monochrome and one for colour displays.
+void set_display_colors(Context& ctx, int mono_foreground, int mono_background, int foreground,
+                        int background);
+// The attribute of a blanked window: black on black, or blue on blue in colour.
+int window_attribute(const Context& ctx);
 void set_normal_colors(Context& ctx);
 void draw_bottom_bar(Context& ctx);
 // Exit hint, one key into key_text (upper-cased), its echo, exit_requested. At the main menu

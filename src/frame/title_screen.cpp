@@ -6,11 +6,7 @@ namespace zf {
 
 void show_title_screen(Context& ctx) {
   Console& c = ctx.console;
-  if (ctx.monochrome) {
-    c.set_colors(7, 0);
-  } else {
-    c.set_colors(0, 6);
-  }
+  set_display_colors(ctx, 7, 0, 0, 6);
   int left = 0;
   int right = 78;
   int top = 0;
@@ -22,22 +18,14 @@ void show_title_screen(Context& ctx) {
     bottom -= 1;
     draw_frame(ctx, left, right, top, bottom, 216);
   }
-  if (ctx.monochrome) {
-    c.set_colors(0, 9);
-  } else {
-    c.set_colors(0, 15);
-  }
+  set_display_colors(ctx, 0, 9, 0, 15);
   c.move_cursor(12, 12);
   c.put_line("-=**  Z A N D E R F E L L  **=-");
   c.move_cursor(14, 39);
   c.put_line("by");
   c.move_cursor(16, 31);
   c.put_line("the Fell Workshop");
-  if (ctx.monochrome) {
-    c.set_colors(0, 1);
-  } else {
-    c.set_colors(0, 7);
-  }
+  set_display_colors(ctx, 0, 1, 0, 7);
 }
 
 }  // namespace zf

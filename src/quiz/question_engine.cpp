@@ -26,9 +26,6 @@ constexpr const char* kKeyLegend =
     "(</> = Rtn to Menu)  (@ = Score/Review)   (? = Hint)  + <RETURN> ";
 constexpr const char* kWrongWords[] = {"Wrong", "Too bad", "Woops!", "You've go to be kidding."};
 
-// Blue on blue in colour, black in monochrome: the question area and the hint box.
-int blank_attribute(const Context& ctx) { return ctx.monochrome ? 0 : 17; }
-
 void draw_question_frame(Context& ctx) {
   Console& c = ctx.console;
   c.move_cursor(1, 1);
@@ -118,15 +115,11 @@ bool judge(Context& ctx, const std::string& answer) {
   c.move_cursor(9, 22);
   c.put_line(" " + answer);
   const Judgement j = judge_answer(answer, q.expected_answer, ctx.mode_number);
-  clear_window(ctx, 15, 1, 17, 79, 0, blank_attribute(ctx));
+  clear_window(ctx, 15, 1, 17, 79, 0, window_attribute(ctx));
   c.move_cursor(11, 10);
   if (j.correct) {
     ++q.correct_count;
-    if (ctx.monochrome) {
-      c.set_colors(23, 0);
-    } else {
-      c.set_colors(31, 8);
-    }
+    set_display_colors(ctx, 23, 0, 31, 8);
     if (j.close_enough) {
       c.put_text("Not bad!  The right answer was " + q.expected_answer + ".");
     } else {
@@ -159,7 +152,7 @@ void run_quiz(Context& ctx) {
   QuizState& q = ctx.quiz;
   wait_for_enter(ctx);
   for (;;) {
-    clear_window(ctx, 3, 1, 23, 80, 0, blank_attribute(ctx));
+    clear_window(ctx, 3, 1, 23, 80, 0, window_attribute(ctx));
     ++q.question_number;
     const int span = ctx.last_record - ctx.first_record + 1;
     q.current_record = ctx.first_record + static_cast<int>(std::floor(span * c.rnd()));

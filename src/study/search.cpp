@@ -18,8 +18,6 @@ struct SearchRequest {
   char logic = '=';
 };
 
-int window_attribute(const Context& ctx) { return ctx.monochrome ? 0 : 17; }
-
 const char* area_text(int area) {
   switch (area) {
     case kAreaName:

@@ -5,17 +5,16 @@
 
 #include "app.hpp"
 #include "console/command_line.hpp"
+#include "support/headless_run.hpp"
 
 namespace zf {
 namespace {
 
 int run(const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::istringstream in;
-  std::ostringstream o, e;
-  const int status = run_app(args, in, o, e);
-  *out = o.str();
-  *err = e.str();
-  return status;
+  const test::ToolRun r = test::run_tool(args);
+  *out = r.out;
+  *err = r.err;
+  return r.status;
 }
 
 TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {

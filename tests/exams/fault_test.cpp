@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "app.hpp"
 #include "exams_support.hpp"
 #include "frame/main_menu.hpp"
 
@@ -163,23 +164,7 @@ int run_steps(StepFrontEnd& fe, DriveMap drives, const std::string& printer = "/
   setup.drives = std::move(drives);
   setup.printer = make_file_printer(printer);
   setup.seed = 1;
-  Console console(std::move(setup));
-  Context ctx(console);
-  ErrorScreens errors(ctx);
-  console.set_error_reporter(&errors);
-  int status = 0;
-  bool stopped = false;
-  try {
-    run_program(ctx);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-    stopped = true;
-  }
-  console.set_error_reporter(nullptr);
-  if (!stopped) console.close_all_files();
-  console.finish();
-  fe.finish(console.screen());
-  return status;
+  return run_console_program(std::move(setup), false);
 }
 
 using Steps = std::vector<StepFrontEnd::Step>;

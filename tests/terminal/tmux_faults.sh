@@ -21,16 +21,8 @@ source "$(dirname "$0")/tmux_lib.sh"
 # Test files: a short one (group 2) and one of 10,000 questions (group 3) whose 26 forms take
 # a while to write.
 mkdir -p "$WORK/tests"
-make_test() { # questions file
-  awk -v n="$1" 'BEGIN {
-    printf "\"Faults test of %d questions\",%d,4\r\n", n, n
-    for (q = 1; q <= n; q++) {
-      printf "\\Which explorer of North America is question number %d about?\\\r\n", q
-      printf "The right answer to question %d\r\n", q
-      for (c = 2; c <= 4; c++) printf "Distractor %d of question %d, a little longer\r\n", c, q
-    }
-  }' > "$2"
-}
+# shellcheck source=/dev/null
+source "$(dirname "$0")/../support/make_test_file.sh"
 make_test 3 "$WORK/tests/FREN.TST"
 make_test 10000 "$WORK/tests/ENGL.TST"
 

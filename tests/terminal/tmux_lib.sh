@@ -92,14 +92,15 @@ quit_program() { # name
 
 # The program ended with the status and the terminal is as it was: the same modes, the
 # shell's screen, the cursor shown, the keypad off.
-check_given_back() { # name status
+check_given_back() { # name status (or statuses as a|b)
   local name=$1 expected=$2
   if ! wait_status "$name"; then
     fail "$name: program ended"
     return
   fi
-  check "$name: exit status $expected (got $(cat "$WORK/$name.status"))" \
-    [ "$(cat "$WORK/$name.status")" = "$expected" ]
+  local status
+  status=$(cat "$WORK/$name.status")
+  check "$name: exit status $expected (got $status)" grep -qxE "$expected" <<< "$status"
   wait_for "$name" "DONE-$name"
   check "$name: terminal modes as before" cmp -s "$WORK/$name.before" "$WORK/$name.after"
   local flags

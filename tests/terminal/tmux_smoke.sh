@@ -12,96 +12,15 @@ fi
 BIN=$(readlink -f "${1:?usage: tmux_smoke.sh PATH-TO-zanderfell}")
 
 WORK=$(mktemp -d)
-SOCKET="$WORK/tmux.socket"  # a server of our own, gone with the folder
-tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap 'tmx_cleanup; rm -rf "$WORK"' EXIT
+# shellcheck source=tmux_lib.sh
+source "$(dirname "$0")/tmux_lib.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-check() { # description command...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-screen_of() { tmx capture-pane -p -t "$1"; }
-shows() { screen_of "$1" | grep -qF -- "$2"; }
-not() { ! "$@"; }
 row_matches() { screen_of "$1" | sed -n "$2p" | grep -q -- "$3"; } # session row regex
 rows_blank() { [ -z "$(screen_of "$1" | sed -n "$2,$3p" | tr -d ' \n')" ]; }
 only_ascii() { not env LC_ALL=C grep -q '[^ -~]' < <(screen_of "$1" | tr -d '\n'); }
 # Some cell has a background colour (an SGR 41-47) in the pane.
 shows_colour() { tmx capture-pane -e -p -t "$1" | grep -q $'\e\\[[0-9;]*4[1-7]m'; }
-
-# Waits up to 10 s until the pane shows (or, with "not", no longer shows) the text.
-wait_for() { # session text [not]
-  local i
-  for ((i = 0; i < 100; i++)); do
-    if [[ ${3:-} == not ]]; then
-      shows "$1" "$2" || return 0
-    else
-      shows "$1" "$2" && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Starts a shell pane that records the terminal modes, runs the program (its process id in
-# NAME.pid) and records its exit status and the modes afterwards.
-start() { # name width height [VAR=value...]
-  local name=$1 width=$2 height=$3
-  shift 3
-  tmx new-session -d -s "$name" -x "$width" -y "$height" "bash --norc --noprofile"
-  sleep 0.2
-  tmx send-keys -t "$name" "cd '$WORK' && stty -a > $name.before; env LANG=C.UTF-8 $* sh -c 'echo \$\$ > $name.pid; exec \"$BIN\" --sound off' 2> $name.err; echo \$? > $name.status; stty -a > $name.after; echo DONE-$name" Enter
-}
-
-wait_status() { # name
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -s $WORK/$1.status ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-pass_title() { # name
-  check "$1: title screen appears" wait_for "$1" "Press the <ENTER> Key to Continue"
-  tmx send-keys -t "$1" Enter
-  check "$1: main menu appears" wait_for "$1" "MAIN QUIZ MENU:"
-}
-
-quit_program() { # name
-  tmx send-keys -t "$1" 0
-  wait_for "$1" "Are you sure you want to stop?"
-  tmx send-keys -t "$1" Y Enter
-}
-
-# The program ended with the status and the terminal is usable again.
-check_given_back() { # name status (or statuses as a|b)
-  local name=$1 expected=$2
-  if ! wait_status "$name"; then
-    fail "$name: program ended"
-    return
-  fi
-  local status
-  status=$(cat "$WORK/$name.status")
-  check "$name: exit status $expected (was $status)" grep -qxE "$expected" <<< "$status"
-  wait_for "$name" "DONE-$name"
-  check "$name: terminal modes as before" cmp -s "$WORK/$name.before" "$WORK/$name.after"
-  local flags
-  flags=$(tmx display -p -t "$name" '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')
-  check "$name: screen left, cursor shown, keypad off ($flags)" [ "$flags" = "0 1 0" ]
-}
 
 # 80 x 25: keys as the program expects them, then the quit sequence.
 start main 80 25
@@ -130,7 +49,7 @@ check "main: back at the menu" wait_for main "MAIN QUIZ MENU:"
 tmx send-keys -t main -l "é"
 check "main: a typed é arrives as CP437 and is echoed upper-cased" wait_for main "<T>) -->É"
 tmx send-keys -t main Enter
-wait_for main "Try one of the single keys" not
+wait_gone main "Try one of the single keys"
 tmx send-keys -t main 0
 check "main: quit question" wait_for main "Are you sure you want to stop? (Y/N) ?"
 tmx send-keys -t main X Y Z BSpace
@@ -138,11 +57,11 @@ check "main: backspace removes the last character" wait_for main "(Y/N) ? XY"
 tmx send-keys -t main Left
 check "main: left arrow removes the last character" wait_for main "(Y/N) ? X"
 tmx send-keys -t main Escape
-check "main: ESC empties the line" wait_for main "(Y/N) ? X" not
+check "main: ESC empties the line" wait_gone main "(Y/N) ? X"
 tmx send-keys -t main C-j Tab C-s
 check "main: Ctrl+J, TAB and Ctrl+S arrive as characters 10, 9 and 19" wait_for main "(Y/N) ? ◙○‼"
 tmx send-keys -t main Escape
-wait_for main "(Y/N) ? ◙" not
+wait_gone main "(Y/N) ? ◙"
 tmx send-keys -t main Y Enter
 check_given_back main 0
 check "main: the held message is printed afterwards" grep -q "a library message" "$WORK/main.err"
@@ -186,7 +105,7 @@ wait_for suspend "Press ENTER"
 tmx send-keys -t suspend Enter
 wait_for suspend "MAIN QUIZ MENU:"
 quit_program suspend
-wait_for suspend "MAIN QUIZ MENU:" not
+wait_gone suspend "MAIN QUIZ MENU:"
 tmx send-keys -t suspend "echo \$? > suspend.status; stty -a > suspend.after; echo DONE-suspend" Enter
 check_given_back suspend 0
 
@@ -214,10 +133,10 @@ start resize 80 25
 pass_title resize
 tmx resize-window -t resize -x 60 -y 20
 check "resize: notice at 60 x 20" wait_for resize "Please make this window larger."
-check "resize: picture hidden" wait_for resize "MAIN QUIZ MENU:" not
+check "resize: picture hidden" wait_gone resize "MAIN QUIZ MENU:"
 tmx resize-window -t resize -x 80 -y 25
 check "resize: picture back at 80 x 25" wait_for resize "MAIN QUIZ MENU:"
-check "resize: notice gone" wait_for resize "Please make this window larger." not
+check "resize: notice gone" wait_gone resize "Please make this window larger."
 quit_program resize
 check_given_back resize 0
 
