@@ -160,6 +160,14 @@ std::string Console::read_file_line(int number) {
   return out;
 }
 
+std::string_view Console::find_file_line(int number, std::size_t& start) {
+  std::string_view line;
+  if (const int err = files_.next_line(number, line, start)) raise_error(err);
+  return line;
+}
+
+std::string Console::release_file_text(int number) { return files_.release_text(number); }
+
 std::string Console::read_file_item(int number) {
   std::string out;
   if (const int err = files_.read_item(number, out)) raise_error(err);

@@ -86,6 +86,10 @@ class Console {
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
   std::string read_file_line(int number);
+  // The next line without copying it: a view valid until the file is closed, and where it
+  // starts in the file's text, which release_file_text hands over (closing the file).
+  std::string_view find_file_line(int number, std::size_t& start);
+  std::string release_file_text(int number);
   std::string read_file_item(int number);
   double read_file_number(int number);
   void write_file_text(int number, std::string_view text);

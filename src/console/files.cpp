@@ -120,26 +120,41 @@ int FileTable::open(std::string_view name, char mode, int number) {
 }
 
 int FileTable::read_line(int number, std::string& out) {
-  out.clear();
+  std::string_view line;
+  std::size_t start = 0;
+  const int err = next_line(number, line, start);
+  out.assign(line);
+  return err;
+}
+
+int FileTable::next_line(int number, std::string_view& line, std::size_t& start) {
+  line = {};
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
   OpenFile& f = it->second;
   if (f.pos >= f.data.size()) return kErrInputPastEnd;
-  const std::size_t limit = std::min(f.data.size(), f.pos + kMaxLine);
-  const char* start = f.data.data() + f.pos;
+  start = f.pos;
+  const char* here = f.data.data() + f.pos;
   // The line end may follow a full line of 255 characters.
-  const std::size_t span = std::min(f.data.size() - f.pos, kMaxLine + 1);
-  const void* cr = std::memchr(start, '\r', span);
-  if (!cr) {
-    out.assign(start, limit - f.pos);  // the last line, or the first 255 of a longer one
-    f.pos = limit;
-    return 0;
+  const std::size_t reach = std::min(f.data.size() - f.pos, kMaxLine + 1);
+  const auto* cr = static_cast<const char*>(std::memchr(here, '\r', reach));
+  // Without a CR in reach: the last line, or the first 255 of a longer one.
+  const std::size_t length = cr ? static_cast<std::size_t>(cr - here) : std::min(reach, kMaxLine);
+  line = std::string_view(here, length);
+  f.pos += length;
+  if (cr) {
+    ++f.pos;
+    if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
   }
-  const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  out.assign(start, length);
-  f.pos += length + 1;
-  if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
   return 0;
+}
+
+std::string FileTable::release_text(int number) {
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'I') return {};
+  std::string text = std::move(it->second.data);
+  files_.erase(it);
+  return text;
 }
 
 int FileTable::read_item(int number, std::string& out) {

@@ -25,6 +25,12 @@ class FileTable {
   // Next line without its end: CR ends a line (the LF after it is skipped), a lone LF does
   // not; at most 255 characters; nothing left is error 62.
   int read_line(int number, std::string& out);
+  // The same line without copying it: a view valid until the file is closed, and where it
+  // starts in the file's text (see release_text).
+  int next_line(int number, std::string_view& line, std::size_t& start);
+  // Closes an input file and hands over its whole text, so lines found by next_line can be
+  // kept as places in it.
+  std::string release_text(int number);
   // Next item: leading blanks skipped; quoted to the closing quote, else to a comma or the
   // line end.
   int read_item(int number, std::string& out);

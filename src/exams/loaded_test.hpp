@@ -1,23 +1,135 @@
 #pragma once
 // The one multiple-choice test in memory, and the choices of the test mode that led to it.
+// The test keeps the file's whole text once; each text line and choice is a view of it, so a
+// large test costs little more than its file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zf {
 
-struct LoadedTest {
+// The lines of one question, each a view of the loaded test's text.
+class LineList {
+ public:
+  // A line's start in the text in the upper bits, its length (at most 255) in the lowest 8.
+  using Place = std::uint64_t;
+  static std::string_view view(const std::string& text, Place p) {
+    return std::string_view(text).substr(static_cast<std::size_t>(p >> 8), p & 0xFF);
+  }
+
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+    iterator() = default;
+    iterator(const std::string* text, const Place* at) : text_(text), at_(at) {}
+    std::string_view operator*() const { return view(*text_, *at_); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const std::string* text_ = nullptr;
+    const Place* at_ = nullptr;
+  };
+
+  LineList(const std::string& text, const Place* first, std::size_t count)
+      : text_(&text), first_(first), count_(count) {}
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::string_view operator[](std::size_t i) const { return view(*text_, first_[i]); }
+  iterator begin() const { return {text_, first_}; }
+  iterator end() const { return {text_, first_ + count_}; }
+
+ private:
+  const std::string* text_;
+  const Place* first_;
+  std::size_t count_;
+};
+
+class LoadedTest {
+  using Place = LineList::Place;
+
+ public:
   std::string title;
   int question_count = 0;
   int choice_count = 0;
-  // question_lines[q - 1][t - 1]: text line t of question q (after its opening backslash).
-  std::vector<std::vector<std::string>> question_lines;
-  // choices[q - 1][c - 1]: choice c of question q; choice 1 is the right answer.
-  std::vector<std::vector<std::string>> choices;
   std::vector<int> question_order;  // [position - 1] -> question number
   std::vector<int> choice_order;    // [position - 1] -> choice number
   std::vector<std::string> key_lines;
 
+  // The text lines of question q (after their opening backslashes), in file order.
+  LineList text_lines(int q) const {
+    const std::size_t first = text_first_[q - 1];
+    return {text_, text_places_.data() + first, text_first_[q] - first};
+  }
+  // The choices of question q; choice 1 is the right answer.
+  LineList choices(int q) const {
+    return {text_, choice_places_.data() + choice_index(q, 1),
+            static_cast<std::size_t>(choice_count)};
+  }
+  std::string_view choice(int q, int c) const {
+    return LineList::view(text_, choice_places_[choice_index(q, c)]);
+  }
+  // Questions whose lines are all in place.
+  int questions_read() const { return static_cast<int>(text_first_.size()) - 1; }
+
+  // Building the test while its file is read: the lines are places in the text still held
+  // by the file, which is handed over with adopt_text once the last question is read.
+  // reserve_lines makes room for the lines the counts promise (up to a bound, as the counts
+  // may overstate the file), so the places are not copied while they grow.
+  void reserve_lines() {
+    constexpr std::size_t kMostReserved = 1 << 20;
+    const auto questions = static_cast<std::size_t>(question_count);
+    text_places_.reserve(std::min(questions, kMostReserved));
+    text_first_.reserve(questions + 1);
+    choice_places_.reserve(
+        std::min(questions * static_cast<std::size_t>(choice_count), kMostReserved));
+  }
+  void add_text_line(std::size_t start, std::size_t length) {
+    text_places_.push_back(place(start, length));
+  }
+  void add_choice(std::size_t start, std::size_t length) {
+    choice_places_.push_back(place(start, length));
+  }
+  // The choices added since the last question ended.
+  int choices_of_question() const {
+    return static_cast<int>(choice_places_.size() - choice_index(questions_read() + 1, 1));
+  }
+  void end_question() { text_first_.push_back(static_cast<std::uint32_t>(text_places_.size())); }
+  void adopt_text(std::string text) { text_ = std::move(text); }
+
   void clear() { *this = LoadedTest{}; }
+  // Same title, counts, lines and orders.
+  friend bool operator==(const LoadedTest& a, const LoadedTest& b);
+
+ private:
+  static Place place(std::size_t start, std::size_t length) {
+    return Place{start} << 8 | (length & 0xFF);
+  }
+  std::size_t choice_index(int q, int c) const {
+    return static_cast<std::size_t>(q - 1) * static_cast<std::size_t>(choice_count) +
+           static_cast<std::size_t>(c - 1);
+  }
+
+  std::string text_;
+  std::vector<Place> text_places_;
+  std::vector<std::uint32_t> text_first_{0};  // [q - 1]: first text line of question q
+  std::vector<Place> choice_places_;          // [(q - 1) * choice_count + c - 1]
 };
 
 // Shared state of the test mode.

@@ -54,12 +54,12 @@ std::string praise_tune(double octave_draw, double length_draw) {
 
 std::vector<std::string> shown_text_lines(Context& ctx, int q) {
   std::vector<std::string> shown;
-  for (const std::string& line : ctx.loaded_test.question_lines[q - 1]) {
-    if (line.find('\\') != std::string::npos) {
+  for (const std::string_view line : ctx.loaded_test.text_lines(q)) {
+    if (line.find('\\') != std::string_view::npos) {
       shown.push_back(text_before_backslash(ctx, line));
       break;
     }
-    shown.push_back(line);
+    shown.emplace_back(line);
   }
   return shown;
 }
@@ -106,7 +106,7 @@ void run_screen_test(Context& ctx) {
     for (int k = 1; k <= test.choice_count && choice_row(k) <= kLastChoiceRow; ++k) {
       c.move_cursor(choice_row(k), 4);
       c.put_line(std::string(1, static_cast<char>(64 + k)) + ") " +
-                 test.choices[q - 1][test.choice_order[k - 1] - 1]);
+                 std::string(test.choice(q, test.choice_order[k - 1])));
     }
 
     const std::string entry = read_answer(ctx);
@@ -120,7 +120,7 @@ void run_screen_test(Context& ctx) {
       c.put_line("-=>");
       set_normal_colors(ctx);
     }
-    std::string answer = test.choices[q - 1][0];
+    std::string answer(test.choice(q, 1));
     if (answer.size() < kAnswerWidth) answer.resize(kAnswerWidth, ' ');
     c.move_cursor(17, 1);
     c.put_text("The Correct answer is: " + std::string(1, right_letter) + "] " + answer);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "console/text.hpp"
 #include "exams/whole_numbers.hpp"
@@ -41,33 +43,45 @@ std::size_t longest_name(const Context& ctx) {
   return width;
 }
 
-// Reads the lines of question q until it has all its choices; false when a read failed.
-bool read_question(Context& ctx, int q) {
+// A line that begins with blanks, to be moved to the left once the whole text is held.
+struct BlankStart {
+  std::size_t start;
+  std::size_t length;
+};
+
+// Reads the lines of the next question until it has all its choices; false when a read failed.
+// A line's first character after the move to the left decides whether it is a text line.
+bool read_question(Context& ctx, std::vector<BlankStart>& blank_starts) {
   Console& c = ctx.console;
   LoadedTest& test = ctx.loaded_test;
-  auto& text_lines = test.question_lines[q - 1];
-  auto& choices = test.choices[q - 1];
-  choices.reserve(std::min(test.choice_count, 16));
-  while (static_cast<int>(choices.size()) < test.choice_count) {
-    std::string line = left_justify(c.read_file_line(1));
+  while (test.choices_of_question() < test.choice_count) {
+    std::size_t start = 0;
+    const std::string_view line = c.find_file_line(1, start);
     if (ctx.error_seen) return false;
-    if (!line.empty() && line[0] == '\\') {
-      line.erase(0, 1);
-      text_lines.push_back(std::move(line));
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != 0 && first != std::string_view::npos) blank_starts.push_back({start, line.size()});
+    if (first != std::string_view::npos && line[first] == '\\') {
+      test.add_text_line(start + 1, line.size() - 1);
     } else {
-      choices.push_back(std::move(line));
+      test.add_choice(start, line.size());
     }
   }
+  test.end_question();
   return true;
 }
 
 }  // namespace
 
+void left_justify_in_place(char* line, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && line[first] == ' ') ++first;
+  if (first == 0 || first == length) return;
+  std::memmove(line, line + first, length - first);
+  std::memset(line + length - first, ' ', first);
+}
+
 std::string left_justify(std::string line) {
-  if (line.empty() || line[0] != ' ') return line;
-  const std::size_t length = line.size();
-  line = trim_blanks(line);
-  line.resize(length, ' ');
+  left_justify_in_place(line.data(), line.size());
   return line;
 }
 
@@ -103,21 +117,23 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   test.title = title;
   test.question_count = static_cast<int>(questions);
   test.choice_count = static_cast<int>(choices);
-  // Lines are stored as they are read, so a count larger than the file holds costs nothing
-  // before the read runs past the end.
-  test.question_lines.assign(test.question_count, {});
-  test.choices.assign(test.question_count, {});
+  // Lines are kept as places in the file's text as they are read, so a count larger than the
+  // file holds costs nothing before the read runs past the end.
+  test.reserve_lines();
+  std::vector<BlankStart> blank_starts;
   const std::size_t name_width = longest_name(ctx);
   for (int q = 1; q <= test.question_count; ++q) {
     show_progress(ctx, q, name_width);
-    if (!read_question(ctx, q)) return abandon();
+    if (!read_question(ctx, blank_starts)) return abandon();
   }
+  std::string text = c.release_file_text(1);
+  for (const BlankStart& b : blank_starts) left_justify_in_place(text.data() + b.start, b.length);
+  test.adopt_text(std::move(text));
   test.question_order.assign(test.question_count, 0);
   test.choice_order.assign(std::max(test.question_count, test.choice_count), 0);
   test.key_lines.assign(test.question_count, {});
 
   disarm_error_screen(ctx);
-  c.close_file(1);
   return LoadOutcome::kLoaded;
 }
 

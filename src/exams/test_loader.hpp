@@ -1,6 +1,7 @@
 #pragma once
 // Reading a test file into the loaded test, and the screen on which the user confirms the
 // title and the two counts before a test is printed or written to disk.
+#include <cstddef>
 #include <string>
 
 #include "frame/context.hpp"
@@ -22,5 +23,6 @@ bool confirm_test(Context& ctx);
 
 // The line moved to the left within its own length: leading blanks go to its end.
 std::string left_justify(std::string line);
+void left_justify_in_place(char* line, std::size_t length);
 
 }  // namespace zf

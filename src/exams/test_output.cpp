@@ -138,7 +138,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
     const int shown = test.choice_order[k - 1];
     out.tab(5);
     out.text(std::string(1, static_cast<char>(96 + k)) + ") ");
-    out.line(test.choices[q - 1][shown - 1]);
+    out.line(test.choice(q, shown));
     digits += order_digit(shown);
   }
   out.end_line();

@@ -17,12 +17,24 @@
 
 #include "console/console.hpp"
 #include "console/headless_front_end.hpp"
+#include "exams/loaded_test.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/load_explorer_table.hpp"
+#include "support/console_fixture.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf::test {
+
+// The text lines and the choices of question q of a loaded test, as strings.
+inline std::vector<std::string> text_lines_of(const LoadedTest& t, int q) {
+  const auto lines = t.text_lines(q);
+  return {lines.begin(), lines.end()};
+}
+inline std::vector<std::string> choices_of(const LoadedTest& t, int q) {
+  const auto lines = t.choices(q);
+  return {lines.begin(), lines.end()};
+}
 
 class TempDir {
  public:

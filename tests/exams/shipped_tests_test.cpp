@@ -26,13 +26,13 @@ TEST(ShippedTests, LoadCleanly) {
     // Every line of the file belongs to a question: none is left over, none is missing.
     std::size_t lines = 1;
     for (int q = 1; q <= t.question_count; ++q) {
-      const auto& text = t.question_lines[q - 1];
-      lines += text.size() + t.choices[q - 1].size();
+      const auto text = text_lines_of(t, q);
+      lines += text.size() + t.choices(q).size();
       ASSERT_FALSE(text.empty()) << name << " " << q;
       EXPECT_NE(text.back().find('\\'), std::string::npos) << name << " " << q;
       const auto shown = shown_text_lines(f.ctx(), q);
       EXPECT_EQ(shown.size(), text.size()) << name << " " << q;
-      for (const std::string& c : t.choices[q - 1]) {
+      for (const std::string_view c : t.choices(q)) {
         EXPECT_FALSE(trim_blanks(c).empty()) << name << " " << q;
         EXPECT_LE(c.size(), 57u) << name << " " << q;
       }

@@ -253,8 +253,8 @@ void expect_reads_as_loaded(const std::filesystem::path& path, const std::string
     std::vector<std::string> text_lines, choices;
     for (const SourceText& t : read.text_lines) text_lines.push_back(t.text);
     for (const SourceText& c : read.choices) choices.push_back(c.text);
-    EXPECT_EQ(text_lines, test.question_lines[q - 1]) << what << " " << q;
-    EXPECT_EQ(choices, test.choices[q - 1]) << what << " " << q;
+    EXPECT_EQ(text_lines, text_lines_of(test, q)) << what << " " << q;
+    EXPECT_EQ(choices, choices_of(test, q)) << what << " " << q;
     EXPECT_EQ(shown_text(read.text_lines), shown_text_lines(f.ctx(), q)) << what << " " << q;
   }
 }

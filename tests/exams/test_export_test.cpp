@@ -171,7 +171,7 @@ std::vector<Expected> loaded(const std::filesystem::path& path) {
       e.text += (e.text.empty() ? "" : " ") + cp437_to_utf8(trim_blanks(line));
       ++e.text_lines;
     }
-    for (const std::string& c : test.choices[q - 1])
+    for (const std::string_view c : test.choices(q))
       e.choices.push_back(cp437_to_utf8(trim_blanks(c)));
     out.push_back(std::move(e));
   }

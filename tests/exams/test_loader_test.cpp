@@ -37,10 +37,10 @@ TEST(TestLoader, ReadsTheTwoQuestionExample) {
   EXPECT_EQ(r.test.title, "title");
   EXPECT_EQ(r.test.question_count, 2);
   EXPECT_EQ(r.test.choice_count, 3);
-  EXPECT_EQ(r.test.question_lines[0], Lines({"First question\\"}));
-  EXPECT_EQ(r.test.choices[0], Lines({"right", "wrong one", "wrong two"}));
-  EXPECT_EQ(r.test.question_lines[1], Lines({"Second  ", "question\\ extra"}));
-  EXPECT_EQ(r.test.choices[1], Lines({"yes", "no", "maybe"}));
+  EXPECT_EQ(text_lines_of(r.test, 1), Lines({"First question\\"}));
+  EXPECT_EQ(choices_of(r.test, 1), Lines({"right", "wrong one", "wrong two"}));
+  EXPECT_EQ(text_lines_of(r.test, 2), Lines({"Second  ", "question\\ extra"}));
+  EXPECT_EQ(choices_of(r.test, 2), Lines({"yes", "no", "maybe"}));
 
   ExamsFixture f;
   f.ctx().loaded_test = r.test;
@@ -57,19 +57,19 @@ TEST(TestLoader, LeftJustifiesWithinTheLinesLength) {
   const auto r = load_bytes(crlf({"t,1,3", "   \\  Text  \\", "   yes", "", "  "}));
   ASSERT_EQ(r.outcome, LoadOutcome::kLoaded);
   // The text after the opening backslash keeps the blanks moved to the end of the line.
-  EXPECT_EQ(r.test.question_lines[0], Lines({"  Text  \\   "}));
-  EXPECT_EQ(r.test.choices[0], Lines({"yes   ", "", "  "}));
+  EXPECT_EQ(text_lines_of(r.test, 1), Lines({"  Text  \\   "}));
+  EXPECT_EQ(choices_of(r.test, 1), Lines({"yes   ", "", "  "}));
 }
 
 TEST(TestLoader, TextLinesMayStandAnywhereAmongTheChoices) {
   const auto r = load_bytes(crlf({"t,2,2", "right", "\\Asked late\\", "wrong", "right 2", "wrong 2",
                                   "\\Asked last\\", "\\Second question"}));
   ASSERT_EQ(r.outcome, LoadOutcome::kLoaded);
-  EXPECT_EQ(r.test.question_lines[0], Lines({"Asked late\\"}));
-  EXPECT_EQ(r.test.choices[0], Lines({"right", "wrong"}));
+  EXPECT_EQ(text_lines_of(r.test, 1), Lines({"Asked late\\"}));
+  EXPECT_EQ(choices_of(r.test, 1), Lines({"right", "wrong"}));
   // Question 2 is complete after its second choice: the last two lines are never read.
-  EXPECT_TRUE(r.test.question_lines[1].empty());
-  EXPECT_EQ(r.test.choices[1], Lines({"right 2", "wrong 2"}));
+  EXPECT_TRUE(text_lines_of(r.test, 2).empty());
+  EXPECT_EQ(choices_of(r.test, 2), Lines({"right 2", "wrong 2"}));
 }
 
 TEST(TestLoader, ItemsReadTitleAndCounts) {
@@ -98,7 +98,7 @@ TEST(TestLoader, ItemsReadTitleAndCounts) {
   EXPECT_EQ(r.test.title, "Forts");
   EXPECT_EQ(r.test.question_count, 1);
   EXPECT_EQ(r.test.choice_count, 2);
-  EXPECT_EQ(r.test.choices[0], Lines({"3 ", "x"}));
+  EXPECT_EQ(choices_of(r.test, 1), Lines({"3 ", "x"}));
 }
 
 TEST(TestLoader, ZeroQuestionsReadsOnlyTheItems) {
@@ -115,8 +115,8 @@ TEST(TestLoader, KeepsEveryTextLineAndRoomForEveryChoice) {
   for (int c = 1; c <= 12; ++c) bytes += "choice " + std::to_string(c) + "\r\n";
   const auto r = load_bytes(bytes);
   ASSERT_EQ(r.outcome, LoadOutcome::kLoaded);
-  EXPECT_EQ(r.test.question_lines[0].size(), 7u);
-  EXPECT_EQ(r.test.choices[0].size(), 12u);
+  EXPECT_EQ(text_lines_of(r.test, 1).size(), 7u);
+  EXPECT_EQ(choices_of(r.test, 1).size(), 12u);
   // One entry per choice even though there is only one question.
   EXPECT_EQ(r.test.choice_order.size(), 12u);
   EXPECT_EQ(r.test.question_order.size(), 1u);
@@ -137,9 +137,7 @@ TEST(TestLoader, SecondLoadReplacesTheFirst) {
   ASSERT_EQ(load_test(f.ctx(), "A:FREN.TST"), LoadOutcome::kLoaded);
   const LoadedTest first = f.ctx().loaded_test;
   ASSERT_EQ(load_test(f.ctx(), "A:fren.tst"), LoadOutcome::kLoaded);
-  EXPECT_EQ(f.ctx().loaded_test.title, first.title);
-  EXPECT_EQ(f.ctx().loaded_test.question_lines, first.question_lines);
-  EXPECT_EQ(f.ctx().loaded_test.choices, first.choices);
+  EXPECT_TRUE(f.ctx().loaded_test == first);
 }
 
 TEST(TestLoader, ProgressLineNamesTheExplorerOfTheQuestionNumber) {
@@ -226,7 +224,7 @@ TEST(TestLoader, DamagedFiles) {
     if (c.outcome == LoadOutcome::kBadFormat) {
       EXPECT_TRUE(r.error_seen) << c.what;
       EXPECT_EQ(r.test.question_count, 0) << c.what;
-      EXPECT_TRUE(r.test.choices.empty()) << c.what;
+      EXPECT_EQ(r.test.questions_read(), 0) << c.what;
       EXPECT_EQ(screen_row(r.printed, 1),
                 "  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE")
           << c.what;
@@ -241,11 +239,11 @@ TEST(TestLoader, DamagedFiles) {
 TEST(TestLoader, LongLinesAndLoneLineFeedsFollowTheLineRules) {
   const auto long_lines = load_bytes(crlf({"t,1,2", "\\q\\", std::string(300, 'L')}));
   ASSERT_EQ(long_lines.outcome, LoadOutcome::kLoaded);
-  EXPECT_EQ(long_lines.test.choices[0], Lines({std::string(255, 'L'), std::string(45, 'L')}));
+  EXPECT_EQ(choices_of(long_lines.test, 1), Lines({std::string(255, 'L'), std::string(45, 'L')}));
 
   const auto lone_lf = load_bytes(crlf({"t,1,2", "\\q\\", "one\ntwo", "three"}));
   ASSERT_EQ(lone_lf.outcome, LoadOutcome::kLoaded);
-  EXPECT_EQ(lone_lf.test.choices[0], Lines({"one\ntwo", "three"}));
+  EXPECT_EQ(choices_of(lone_lf.test, 1), Lines({"one\ntwo", "three"}));
 
   const auto title = load_bytes("\"" + std::string(300, 'T') + "\",0,2");
   ASSERT_EQ(title.outcome, LoadOutcome::kLoaded);

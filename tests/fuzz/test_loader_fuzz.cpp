@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "console/text.hpp"
 #include "exams/test_loader.hpp"
@@ -28,13 +29,6 @@ const std::filesystem::path& drive_folder() {
   return folder;
 }
 
-bool same_test(const zf::LoadedTest& a, const zf::LoadedTest& b) {
-  return a.title == b.title && a.question_count == b.question_count &&
-         a.choice_count == b.choice_count && a.question_lines == b.question_lines &&
-         a.choices == b.choices && a.question_order == b.question_order &&
-         a.choice_order == b.choice_order && a.key_lines == b.key_lines;
-}
-
 void check_loaded(zf::test::ConsoleFixture& f) {
   const zf::Context& ctx = f.ctx();
   const zf::LoadedTest& t = ctx.loaded_test;
@@ -43,18 +37,18 @@ void check_loaded(zf::test::ConsoleFixture& f) {
   FUZZ_CHECK(t.question_count >= 0 && t.question_count <= kMaxCount);
   FUZZ_CHECK(t.choice_count >= 1 && t.choice_count <= kMaxCount);
   const auto questions = static_cast<std::size_t>(t.question_count);
-  FUZZ_CHECK(t.question_lines.size() == questions && t.choices.size() == questions);
+  FUZZ_CHECK(t.questions_read() == t.question_count);
   FUZZ_CHECK(t.question_order.size() == questions && t.key_lines.size() == questions);
   FUZZ_CHECK(t.choice_order.size() ==
              static_cast<std::size_t>(std::max(t.question_count, t.choice_count)));
-  for (std::size_t q = 0; q < questions; ++q) {
-    FUZZ_CHECK(t.choices[q].size() == static_cast<std::size_t>(t.choice_count));
-    for (const std::string& line : t.question_lines[q]) FUZZ_CHECK(line.size() < kMaxLine);
-    for (const std::string& choice : t.choices[q]) {
+  for (int q = 1; q <= t.question_count; ++q) {
+    FUZZ_CHECK(t.choices(q).size() == static_cast<std::size_t>(t.choice_count));
+    for (const std::string_view line : t.text_lines(q)) FUZZ_CHECK(line.size() < kMaxLine);
+    for (const std::string_view choice : t.choices(q)) {
       FUZZ_CHECK(choice.size() <= kMaxLine);
       // Left-justified within its length, and not a question text line.
       FUZZ_CHECK(choice.empty() || choice[0] != '\\');
-      FUZZ_CHECK(choice.find_first_not_of(' ') == std::string::npos || choice[0] != ' ');
+      FUZZ_CHECK(choice.find_first_not_of(' ') == std::string_view::npos || choice[0] != ' ');
     }
   }
   if (t.question_count > 0) {
@@ -70,7 +64,7 @@ void check_refused(zf::test::ConsoleFixture& f) {
   const zf::Context& ctx = f.ctx();
   FUZZ_CHECK(ctx.error_seen);
   FUZZ_CHECK(ctx.armed_screen == zf::ErrorScreen::kNone);
-  FUZZ_CHECK(same_test(ctx.loaded_test, zf::LoadedTest{}));
+  FUZZ_CHECK(ctx.loaded_test == zf::LoadedTest{});
 }
 
 }  // namespace
@@ -108,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       // Loading the same file again gives the same test.
       FUZZ_CHECK(outcome == first);
-      FUZZ_CHECK(same_test(f.ctx().loaded_test, first_test));
+      FUZZ_CHECK(f.ctx().loaded_test == first_test);
       // Each refused load waited for exactly one ENTER.
       FUZZ_CHECK(f.front_end().keys_left() == (outcome == zf::LoadOutcome::kLoaded));
     }
