@@ -71,6 +71,31 @@ TEST_F(FilesTest, LineReadingRules) {
   EXPECT_EQ(lines_of(std::string(256, 'x') + "\r\n"), (Lines{std::string(255, 'x'), "x"}));
 }
 
+TEST_F(FilesTest, LinesFoundInPlaceStandInTheReleasedText) {
+  // A UTF-8 file with a Ctrl-Z: the places are in the converted text, which ends at the Ctrl-Z.
+  write("T.TXT", "Le\xC3\xB3n\r\n" + std::string(300, 'x') +
+                     "\r\n\r\nlast\x1a"
+                     "after");
+  FileTable files(drives_);
+  ASSERT_EQ(files.open("A:T.TXT", 'I', 1), 0);
+  std::vector<std::pair<std::size_t, std::string>> found;
+  std::string_view line;
+  std::size_t start = 0;
+  while (files.next_line(1, line, start) == 0) found.emplace_back(start, std::string(line));
+  const std::string text = files.release_text(1);
+  EXPECT_EQ(text, "Le\xA2n\r\n" + std::string(300, 'x') + "\r\n\r\nlast");
+  const std::vector<std::pair<std::size_t, std::string>> expected = {{0, "Le\xA2n"},
+                                                                     {6, std::string(255, 'x')},
+                                                                     {261, std::string(45, 'x')},
+                                                                     {308, ""},
+                                                                     {310, "last"}};
+  EXPECT_EQ(found, expected);
+  for (const auto& [at, content] : found) EXPECT_EQ(text.substr(at, content.size()), content);
+  // Released means closed: the number is free again.
+  EXPECT_EQ(files.next_line(1, line, start), kErrBadFileNumber);
+  EXPECT_EQ(files.open("A:T.TXT", 'I', 1), 0);
+}
+
 TEST_F(FilesTest, Utf8FilesAreReadAsCp437) {
   // With a byte order mark, or valid UTF-8 beyond ASCII: converted; CP437 bytes stay.
   EXPECT_EQ(lines_of("\xEF\xBB\xBFPonce de Le\xC3\xB3n\r\n"), (Lines{"Ponce de Le\xA2n"}));
