@@ -8,41 +8,19 @@ set -eu
 BIN=$(readlink -f "${1:-build/zanderfell}")
 QUESTIONS=${2:-10}
 TERM_TYPE=${3:-xterm-256color}
-exec python3 - "$BIN" "$QUESTIONS" "$TERM_TYPE" "${TABLE:-}" <<'PY'
-import fcntl, os, select, struct, subprocess, sys, termios, time
+PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" exec python3 - "$BIN" "$QUESTIONS" "$TERM_TYPE" "${TABLE:-}" <<'PY'
+import os, sys, time
+import pty_terminal
 
 binary, questions, term, table = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-master, slave = os.openpty()
-fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-env = dict(os.environ, TERM=term, LANG="C.UTF-8")
-env.pop("LC_ALL", None)
-child = subprocess.Popen([binary, "--sound", "off"], stdin=slave, stdout=slave,
-                         stderr=subprocess.DEVNULL, env=env, start_new_session=True)
-os.close(slave)
+child, master = pty_terminal.start(binary, term)
 total = 0
 
-def collect(expect, limit=10.0, quiet=0.3):
-    """Everything written until the expected text (or, for None, anything) has come and the
-    program has been quiet for a while. Only changed cells are sent, so a text that stays on
-    the screen is not sent again."""
+def collect(expect, limit=10.0):
+    """The bytes until the expected text has come; they count towards the whole session."""
     global total
-    data = b""
-    wanted = b"" if expect is None else expect.encode()
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], quiet)
-        if not ready:
-            if data and wanted in data:
-                break
-            continue
-        try:
-            chunk = os.read(master, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    if wanted not in data or not data:
+    data = pty_terminal.collect(master, expect, limit=limit)
+    if (expect is not None and expect.encode() not in data) or not data:
         sys.exit(f"the terminal never showed {expect!r}")
     total += len(data)
     return len(data)

@@ -6,36 +6,15 @@
 set -eu
 BIN=$(readlink -f "${1:-build/zanderfell}")
 TERM_TYPE=${2:-xterm-256color}
-exec python3 - "$BIN" "$TERM_TYPE" <<'PY'
-import fcntl, os, select, struct, subprocess, sys, termios, time
+PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" exec python3 - "$BIN" "$TERM_TYPE" <<'PY'
+import os, subprocess, sys
+import pty_terminal
 
 binary, term = sys.argv[1], sys.argv[2]
-master, slave = os.openpty()
-fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-env = dict(os.environ, TERM=term, LANG="C.UTF-8")
-env.pop("LC_ALL", None)
-child = subprocess.Popen([binary, "--sound", "off"], stdin=slave, stdout=slave,
-                         stderr=subprocess.DEVNULL, env=env, start_new_session=True)
-os.close(slave)
+child, master = pty_terminal.start(binary, term)
 
-def collect(quiet=0.3, limit=5.0):
-    """Everything the program writes until it has been quiet for a while."""
-    data = b""
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], quiet)
-        if not ready:
-            if data:
-                break
-            continue
-        try:
-            chunk = os.read(master, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
+def collect():
+    return pty_terminal.collect(master)
 
 def step(name, keys, expect):
     if keys:
