@@ -26,6 +26,11 @@
 
 namespace zf::test {
 
+// The shipped test files, and the test files the checker and the exporter are tried on.
+inline const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
+inline const std::filesystem::path kCheckFixtures =
+    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
+
 // The text lines and the choices of question q of a loaded test, as strings.
 inline std::vector<std::string> text_lines_of(const LoadedTest& t, int q) {
   const auto lines = t.text_lines(q);

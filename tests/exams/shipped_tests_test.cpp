@@ -10,8 +10,6 @@
 namespace zf::test {
 namespace {
 
-const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
-
 TEST(ShippedTests, LoadCleanly) {
   for (int group = 1; group <= 4; ++group) {
     const std::string name = std::string(test_name(group)) + ".TST";

@@ -15,12 +15,6 @@
 namespace zf::test {
 namespace {
 
-const std::filesystem::path kFixtures =
-    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
-const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
-
-ToolRun run(const std::vector<std::string>& args) { return run_tool(args); }
-
 // "LINE: message" lines as --check writes them for the file.
 std::string report(const std::string& file, const std::vector<std::string>& lines) {
   std::string out;
@@ -98,8 +92,8 @@ const std::vector<Case>& fixture_cases() {
 
 TEST(TestCheck, ReportsEachBrokenFixtureByLine) {
   for (const Case& c : fixture_cases()) {
-    const std::string file = (kFixtures / c.file).string();
-    const ToolRun r = run({"--check", file});
+    const std::string file = (kCheckFixtures / c.file).string();
+    const ToolRun r = run_tool({"--check", file});
     EXPECT_EQ(r.out, report(file, c.lines)) << c.file;
     EXPECT_EQ(r.status, c.lines.empty() ? 0 : 1) << c.file;
     EXPECT_EQ(r.err, "") << c.file;
@@ -149,7 +143,7 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
     TempDir dir;
     const std::string file = (dir / "T.TST").string();
     write_bytes(file, c.bytes);
-    const ToolRun r = run({"--check", file});
+    const ToolRun r = run_tool({"--check", file});
     EXPECT_EQ(r.out, report(file, c.lines)) << c.name;
     EXPECT_EQ(r.status, c.lines.empty() ? 0 : 1) << c.name;
   }
@@ -158,7 +152,7 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
 TEST(TestCheck, TheShippedTestsAreSound) {
   for (int group = 1; group <= 4; ++group) {
     const std::string file = (kData / (std::string(test_name(group)) + ".TST")).string();
-    const ToolRun r = run({"--check", file});
+    const ToolRun r = run_tool({"--check", file});
     EXPECT_EQ(r.status, 0) << file;
     EXPECT_EQ(r.out, "") << file;
     EXPECT_EQ(r.err, "") << file;
@@ -167,10 +161,10 @@ TEST(TestCheck, TheShippedTestsAreSound) {
 
 TEST(TestCheck, NamesTheFileAsGiven) {
   const std::string file =
-      std::filesystem::relative(kFixtures / "NO_CLOSE.TST", std::filesystem::current_path())
+      std::filesystem::relative(kCheckFixtures / "NO_CLOSE.TST", std::filesystem::current_path())
           .string();
   ASSERT_NE(file[0], '/');
-  const ToolRun r = run({"--check", file});
+  const ToolRun r = run_tool({"--check", file});
   EXPECT_EQ(r.out, report(file, {"2: question 1 has no closing backslash; all its text lines "
                                  "are shown"}));
 }
@@ -182,7 +176,7 @@ TEST(TestCheck, AFileThatCannotBeReadIsStatusTwo) {
       {dir.str(), "it is a folder"},
   };
   for (const auto& [file, reason] : cases) {
-    const ToolRun r = run({"--check", file});
+    const ToolRun r = run_tool({"--check", file});
     EXPECT_EQ(r.status, 2) << file;
     EXPECT_EQ(r.out, "") << file;
     EXPECT_EQ(r.err, file + ": cannot read: " + reason + "\n");
@@ -204,14 +198,14 @@ TEST(TestCheck, WrongUsesAreStatus64WithTheUsage) {
       {"--export=aiken"},
   };
   for (const auto& args : wrong) {
-    const ToolRun r = run(args);
+    const ToolRun r = run_tool(args);
     EXPECT_EQ(r.status, 64) << args[0] << " " << args.size();
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("zanderfell: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("zanderfell --check FILE.TST\n"), std::string::npos);
     EXPECT_NE(r.err.find("zanderfell --export gift|aiken FILE.TST [OUT]\n"), std::string::npos);
   }
-  EXPECT_EQ(run({"--check=" + (kData / "SPAN.TST").string()}).status, 0);
+  EXPECT_EQ(run_tool({"--check=" + (kData / "SPAN.TST").string()}).status, 0);
 }
 
 // What the reader takes as questions is what load_test loads; where load_test refuses the file
@@ -260,7 +254,7 @@ void expect_reads_as_loaded(const std::filesystem::path& path, const std::string
 }
 
 TEST(TestFileReader, ReadsTheFixturesAndShippedTestsAsTheLoaderLoads) {
-  for (const Case& c : fixture_cases()) expect_reads_as_loaded(kFixtures / c.file, c.file);
+  for (const Case& c : fixture_cases()) expect_reads_as_loaded(kCheckFixtures / c.file, c.file);
   for (int group = 1; group <= 4; ++group) {
     const std::string name = std::string(test_name(group)) + ".TST";
     expect_reads_as_loaded(kData / name, name);
@@ -328,8 +322,8 @@ TEST(TestFileReader, NumbersLinesAsTheFileHoldsThem) {
 TEST(TestCheck, AUtf8TestShowsTheScreensOfItsCp437Twin) {
   const std::string keys =
       into_test("1", "2") + "{SNAP}A{ENTER}{SNAP}B{ENTER}{SNAP}C{ENTER}{ENTER}";
-  const auto utf8 = run_headless(keys, {"--drive", "A=" + (kFixtures / "utf8").string()});
-  const auto cp437 = run_headless(keys, {"--drive", "A=" + (kFixtures / "cp437").string()});
+  const auto utf8 = run_headless(keys, {"--drive", "A=" + (kCheckFixtures / "utf8").string()});
+  const auto cp437 = run_headless(keys, {"--drive", "A=" + (kCheckFixtures / "cp437").string()});
   ASSERT_GE(utf8.screens.size(), 3u);
   ASSERT_GE(cp437.screens.size(), 3u);
   std::string all;

@@ -15,12 +15,6 @@
 namespace zf::test {
 namespace {
 
-const std::filesystem::path kFixtures =
-    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
-const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
-
-ToolRun run(const std::vector<std::string>& args) { return run_tool(args); }
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -198,7 +192,7 @@ TEST(TestExport, TheShippedTestsReadBackInGiftAndAiken) {
     ASSERT_GE(expected.size(), 30u);
     TempDir out;
     const std::string gift_file = (out / "test.gift").string();
-    const ToolRun gift = run({"--export", "gift", path.string(), gift_file});
+    const ToolRun gift = run_tool({"--export", "gift", path.string(), gift_file});
     EXPECT_EQ(gift.status, 0) << path;
     EXPECT_EQ(gift.out, "");
     EXPECT_EQ(gift.err, "") << path;
@@ -208,7 +202,7 @@ TEST(TestExport, TheShippedTestsReadBackInGiftAndAiken) {
       EXPECT_EQ(gift_questions[q].name, "Question " + std::to_string(q + 1));
 
     const std::string aiken_file = (out / "test.txt").string();
-    const ToolRun aiken = run({"--export", "aiken", path.string(), aiken_file});
+    const ToolRun aiken = run_tool({"--export", "aiken", path.string(), aiken_file});
     EXPECT_EQ(aiken.status, 0) << path;
     expect_same(import_aiken(read_bytes(aiken_file)), expected, "aiken " + path.string());
     // One warning for each question whose text lines Aiken takes as one.
@@ -247,7 +241,7 @@ TEST(TestExport, GiftEscapesItsSpecialCharacters) {
                           "\\::Not a name:: What do ~ and =", "\\mean in {x} # y?\\",
                           "~tilde=equals", "#hash {brace}", "C:\\TESTS\\n and : colon",
                           "\\Which is right?\\", "=right", "~wrong", "//not a comment"}));
-  const ToolRun r = run({"--export", "gift", file.string()});
+  const ToolRun r = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(lines_of(r.out)[0], "// Specials: {all} of them");
@@ -265,14 +259,14 @@ TEST(TestExport, WritesUtf8FromCp437AndToStandardOutput) {
                           "ais\",1,3",
                           "\\Who was P\x8Are\tMarquette?\\", "Ren\x82 M\x82nard", "\xC9tienne",
                           "No\x89l"}));
-  const ToolRun gift = run({"--export", "gift", file.string()});
+  const ToolRun gift = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(gift.status, 0);
   EXPECT_EQ(gift.out,
             "// Fran\xC3\xA7"
             "ais\n\n"
             "::Question 1::Who was P\xC3\xA8re Marquette? {\n"
             "=Ren\xC3\xA9 M\xC3\xA9nard\n~\xE2\x95\x94tienne\n~No\xC3\xABl\n}\n\n");
-  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
   EXPECT_EQ(aiken.out,
             "Who was P\xC3\xA8re Marquette?\nA. Ren\xC3\xA9 M\xC3\xA9nard\nB. \xE2\x95\x94tienne\n"
             "C. No\xC3\xABl\nANSWER: A\n\n");
@@ -287,7 +281,7 @@ TEST(TestExport, AikenTakesTwentySixLettersAndGiftTakesAll) {
   for (const std::string& line : lines) bytes += line + "\r\n";
   write_bytes(file, bytes);
 
-  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
   EXPECT_EQ(aiken.status, 0);
   EXPECT_EQ(aiken.err,
             file.string() +
@@ -299,7 +293,7 @@ TEST(TestExport, AikenTakesTwentySixLettersAndGiftTakesAll) {
   ASSERT_EQ(imported[0].wrong.size(), 25u);
   EXPECT_EQ(imported[0].wrong.back(), "number 26");
 
-  const ToolRun gift = run({"--export", "gift", file.string()});
+  const ToolRun gift = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(gift.status, 0);
   EXPECT_EQ(gift.err, "");
   expect_same(import_gift(gift.out), loaded(file), "30 choices");
@@ -321,7 +315,7 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
                           "a",        "b",
                           "c"}));
   const std::string w = file.string() + ":";
-  const ToolRun aiken = run({"--export", "aiken", file.string()});
+  const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
   EXPECT_EQ(aiken.status, 0);
   EXPECT_EQ(aiken.err,
             w + "2: question 1 begins like an Aiken choice or answer line; it is left out\n" + w +
@@ -338,7 +332,7 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
   EXPECT_EQ(imported[0].right, std::vector<std::string>{"this one"});
   EXPECT_TRUE(imported[0].wrong.empty());
 
-  const ToolRun gift = run({"--export", "gift", file.string()});
+  const ToolRun gift = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(gift.status, 0);
   const auto gift_questions = import_gift(gift.out);
   ASSERT_EQ(gift_questions.size(), 3u);
@@ -351,10 +345,10 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
 }
 
 TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {
-  const auto file = kFixtures / "EARLY.TST";
+  const auto file = kCheckFixtures / "EARLY.TST";
   TempDir out;
   const std::string gift_file = (out / "early.gift").string();
-  const ToolRun r = run({"--export", "gift", file.string(), gift_file});
+  const ToolRun r = run_tool({"--export", "gift", file.string(), gift_file});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, file.string() +
                        ":8: the file ends in question 2 of 3; the test does not load; the "
@@ -364,7 +358,7 @@ TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {
   EXPECT_EQ(imported[0].text, "Who founded Quebec in 1608?");
   EXPECT_EQ(imported[0].right, std::vector<std::string>{"Samuel de Champlain"});
 
-  const ToolRun refused = run({"--export", "aiken", (kFixtures / "NO_CHOICE.TST").string()});
+  const ToolRun refused = run_tool({"--export", "aiken", (kCheckFixtures / "NO_CHOICE.TST").string()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_NE(refused.err.find(":1: the choice count is 0, below 1; the test does not load; nothing "
@@ -375,13 +369,13 @@ TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {
 TEST(TestExport, AFileThatCannotBeReadOrWrittenIsStatusTwo) {
   TempDir dir;
   const std::string missing = (dir / "MISSING.TST").string();
-  const ToolRun unread = run({"--export", "gift", missing});
+  const ToolRun unread = run_tool({"--export", "gift", missing});
   EXPECT_EQ(unread.status, 2);
   EXPECT_EQ(unread.out, "");
   EXPECT_EQ(unread.err, missing + ": cannot read: no such file or directory\n");
 
   const std::string out_file = (dir / "no folder" / "out.gift").string();
-  const ToolRun unwritten = run({"--export", "gift", (kData / "SPAN.TST").string(), out_file});
+  const ToolRun unwritten = run_tool({"--export", "gift", (kData / "SPAN.TST").string(), out_file});
   EXPECT_EQ(unwritten.status, 2);
   EXPECT_EQ(unwritten.err, out_file + ": cannot write: no such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(out_file));
