@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "exams/loaded_test.hpp"
+#include "exams/loaded.hpp"
 #include "frame/explorer_table.hpp"
 
 namespace zf {

@@ -1,7 +1,7 @@
 #include "frame/main_menu.hpp"
 
 #include "console/text.hpp"
-#include "exams/test_menu.hpp"
+#include "exams/menu.hpp"
 #include "frame/load_explorer_table.hpp"
 #include "frame/prompts.hpp"
 #include "frame/title_screen.hpp"
@@ -80,7 +80,7 @@ void dispatch(Context& ctx, int key_index) {
   c.move_cursor(key_index == 3 ? 4 : 6, 1);
   c.put_line(std::string(78, '_'));
   set_normal_colors(ctx);
-  run_quiz(ctx);
+  run_quiz(ctx, {build_name_question, build_dates_question, build_events_question});
 }
 
 // True when the user confirms the end of the program.

@@ -7,10 +7,7 @@
 #include "frame/explorer_data.hpp"
 #include "frame/prompts.hpp"
 #include "quiz/answer_rules.hpp"
-#include "quiz/dates_quiz.hpp"
-#include "quiz/name_quiz.hpp"
 #include "quiz/score_review.hpp"
-#include "study/events_quiz.hpp"
 
 namespace zf {
 
@@ -40,16 +37,16 @@ void draw_question_frame(Context& ctx) {
   c.put_text(kKeyLegend);
 }
 
-void build_question(Context& ctx) {
+void build_question(Context& ctx, const QuestionBuilders& builders) {
   switch (ctx.mode_number) {
     case 1:
-      build_name_question(ctx);
+      builders.names(ctx);
       break;
     case 2:
-      build_dates_question(ctx);
+      builders.dates(ctx);
       break;
     case 3:
-      build_events_question(ctx);
+      builders.events(ctx);
       break;
     default:
       break;
@@ -147,7 +144,7 @@ bool judge(Context& ctx, const std::string& answer) {
 
 }  // namespace
 
-void run_quiz(Context& ctx) {
+void run_quiz(Context& ctx, const QuestionBuilders& builders) {
   Console& c = ctx.console;
   QuizState& q = ctx.quiz;
   wait_for_enter(ctx);
@@ -161,7 +158,7 @@ void run_quiz(Context& ctx) {
     draw_question_frame(ctx);
     if (!ctx.monochrome) c.set_colors(7, 9);
     c.move_cursor(ctx.mode_number == 3 ? 3 : 4, 5);
-    build_question(ctx);
+    build_question(ctx, builders);
     const std::string cue = answer_cue(q.expected_answer);
     c.move_cursor(9, 1);
     c.put_line("Type in " + ctx.answer_labels.at(c.pick(3) - 1));

@@ -17,7 +17,7 @@
 
 #include "console/console.hpp"
 #include "console/headless_front_end.hpp"
-#include "exams/loaded_test.hpp"
+#include "exams/loaded.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/load_explorer_table.hpp"

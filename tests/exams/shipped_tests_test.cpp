@@ -1,9 +1,9 @@
 // The four test files that ship with the program load cleanly and can be taken on screen.
 #include <gtest/gtest.h>
 
-#include "exams/screen_test.hpp"
-#include "exams/test_loader.hpp"
-#include "exams/test_names.hpp"
+#include "exams/on_screen.hpp"
+#include "exams/loader.hpp"
+#include "exams/file_names.hpp"
 #include "exams_support.hpp"
 #include "frame/prompts.hpp"
 

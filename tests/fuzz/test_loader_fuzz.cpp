@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/text.hpp"
-#include "exams/test_loader.hpp"
+#include "exams/loader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "support/console_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "exams/test_file_reader.hpp"
+#include "exams/file_reading.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include "console/errors.hpp"
 #include "console/files.hpp"
 #include "console/text.hpp"
-#include "exams/test_loader.hpp"
+#include "exams/loader.hpp"
 
 namespace zf {
 

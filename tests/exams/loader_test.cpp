@@ -1,10 +1,10 @@
 // Reading test files into the loaded test: the line rules, the limits, bad files, the
 // progress line and the confirmation screen.
-#include "exams/test_loader.hpp"
+#include "exams/loader.hpp"
 
 #include <gtest/gtest.h>
 
-#include "exams/screen_test.hpp"
+#include "exams/on_screen.hpp"
 #include "exams_support.hpp"
 
 namespace zf::test {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exams/test_check.hpp"
-#include "exams/test_file_reader.hpp"
+#include "exams/check_tool.hpp"
+#include "exams/file_reading.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "exams/test_loader.hpp"
+#include "exams/loader.hpp"
 
 #include <algorithm>
 #include <cmath>

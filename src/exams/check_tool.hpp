@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "exams/test_file_reader.hpp"
+#include "exams/file_reading.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "exams/loaded_test.hpp"
+#include "exams/loaded.hpp"
 
 #include <algorithm>
 

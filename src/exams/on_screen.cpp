@@ -1,4 +1,4 @@
-#include "exams/screen_test.hpp"
+#include "exams/on_screen.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "exams/test_output.hpp"
+#include "exams/forms_output.hpp"
 
 #include <cmath>
 #include <string_view>
 
 #include "console/keys.hpp"
 #include "console/text.hpp"
-#include "exams/screen_test.hpp"
-#include "exams/test_names.hpp"
+#include "exams/on_screen.hpp"
+#include "exams/file_names.hpp"
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"

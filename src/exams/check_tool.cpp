@@ -1,4 +1,4 @@
-#include "exams/test_check.hpp"
+#include "exams/check_tool.hpp"
 
 #include <algorithm>
 #include <cmath>

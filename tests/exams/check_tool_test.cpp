@@ -1,15 +1,15 @@
 // zanderfell --check: a test file read as the loader reads it, and what the loader would not
 // tell a teacher, one "FILE:LINE: message" line a problem.
-#include "exams/test_check.hpp"
+#include "exams/check_tool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "app.hpp"
-#include "exams/screen_test.hpp"
-#include "exams/test_loader.hpp"
-#include "exams/test_names.hpp"
+#include "exams/on_screen.hpp"
+#include "exams/loader.hpp"
+#include "exams/file_names.hpp"
 #include "exams_support.hpp"
 
 namespace zf::test {

@@ -1,12 +1,12 @@
 // The on-screen test: the shuffles, the question screen, the answer prompt, judging, the
 // sounds and the pause.
-#include "exams/screen_test.hpp"
+#include "exams/on_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "exams/test_loader.hpp"
+#include "exams/loader.hpp"
 #include "exams_support.hpp"
 
 namespace zf::test {

@@ -1,6 +1,6 @@
 // Randomized forms and answer keys on the printer and in exam files, the test in file order,
 // the questions at the start of a run, page breaks, and every way a run can fail or be left.
-#include "exams/test_output.hpp"
+#include "exams/forms_output.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

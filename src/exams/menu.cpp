@@ -1,10 +1,10 @@
-#include "exams/test_menu.hpp"
+#include "exams/menu.hpp"
 
 #include "console/text.hpp"
-#include "exams/screen_test.hpp"
-#include "exams/test_loader.hpp"
-#include "exams/test_names.hpp"
-#include "exams/test_output.hpp"
+#include "exams/on_screen.hpp"
+#include "exams/loader.hpp"
+#include "exams/file_names.hpp"
+#include "exams/forms_output.hpp"
 #include "frame/prompts.hpp"
 
 namespace zf {

@@ -1,14 +1,14 @@
 // zanderfell --export gift|aiken: the exports are read back by the formats' published import
 // rules and compared with what load_test loads.
-#include "exams/test_export.hpp"
+#include "exams/export_tool.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app.hpp"
 #include "console/cp437.hpp"
-#include "exams/screen_test.hpp"
-#include "exams/test_loader.hpp"
-#include "exams/test_names.hpp"
+#include "exams/on_screen.hpp"
+#include "exams/loader.hpp"
+#include "exams/file_names.hpp"
 #include "exams_support.hpp"
 #include "frame/prompts.hpp"
 

@@ -1,4 +1,4 @@
-#include "exams/test_export.hpp"
+#include "exams/export_tool.hpp"
 
 #include <algorithm>
 #include <cerrno>
