@@ -66,12 +66,18 @@ WholeFileStatus read_whole_file(const std::string& path, std::string& data, std:
 
 std::string_view whole_file_reason(WholeFileStatus status) {
   switch (status) {
-    case WholeFileStatus::kRead: return "read";
-    case WholeFileStatus::kNotFound: return "no such file";
-    case WholeFileStatus::kPermissionDenied: return "permission denied";
-    case WholeFileStatus::kNotRegular: return "not a regular file";
-    case WholeFileStatus::kTooLarge: return "larger than 64 MB, not a test file";
-    case WholeFileStatus::kReadFailed: return "the read failed or the file changed while it was read";
+    case WholeFileStatus::kRead:
+      return "read";
+    case WholeFileStatus::kNotFound:
+      return "no such file";
+    case WholeFileStatus::kPermissionDenied:
+      return "permission denied";
+    case WholeFileStatus::kNotRegular:
+      return "not a regular file";
+    case WholeFileStatus::kTooLarge:
+      return "larger than 64 MB, not a test file";
+    case WholeFileStatus::kReadFailed:
+      return "the read failed or the file changed while it was read";
   }
   return "unknown";
 }

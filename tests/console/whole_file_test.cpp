@@ -46,11 +46,11 @@ TEST_F(WholeFileTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
     std::string path;
     WholeFileStatus status;
   };
-  for (const Case& c : {Case{fifo, WholeFileStatus::kNotRegular},
-                        Case{link, WholeFileStatus::kNotRegular},
-                        Case{dir_.string(), WholeFileStatus::kNotRegular},
-                        Case{(dir_ / "missing").string(), WholeFileStatus::kNotFound},
-                        Case{"", WholeFileStatus::kNotFound}}) {
+  for (const Case& c :
+       {Case{fifo, WholeFileStatus::kNotRegular}, Case{link, WholeFileStatus::kNotRegular},
+        Case{dir_.string(), WholeFileStatus::kNotRegular},
+        Case{(dir_ / "missing").string(), WholeFileStatus::kNotFound},
+        Case{"", WholeFileStatus::kNotFound}}) {
     EXPECT_EQ(read_whole_file(c.path, data), c.status) << c.path;
     EXPECT_TRUE(data.empty()) << c.path;
   }
