@@ -62,9 +62,10 @@ TEST(DataReview, CartiersFirstEventHasHisTwoVoyages) {
   ASSERT_GE(run.screens.size(), 1u);
   const std::string& s = run.screens[0];
   EXPECT_EQ(record_shown(s), 15);
-  EXPECT_NE(screen_row(s, 18).find(
-                "\xC2\xBB Expl Newfoundland & Prince Edward Isl 1534; St Lawrence to Montreal 1535;"),
-            std::string::npos)
+  EXPECT_NE(
+      screen_row(s, 18).find(
+          "\xC2\xBB Expl Newfoundland & Prince Edward Isl 1534; St Lawrence to Montreal 1535;"),
+      std::string::npos)
       << screen_row(s, 18);
 }
 
