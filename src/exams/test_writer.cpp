@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
@@ -24,34 +25,18 @@ bool is_blank_code(char32_t code) {
          (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x3000;
 }
 
-// The plain form of a typographic character a teacher's editor puts in, when it has one.
+// The plain forms of typographic characters a teacher's editor puts in.
+const std::pair<char32_t, std::string_view> kPlainForms[] = {
+    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},   {0x2032, "'"}, {0x201C, "\""}, {0x201D, "\""},
+    {0x201E, "\""}, {0x2033, "\""}, {0x2010, "-"},   {0x2011, "-"}, {0x2012, "-"},  {0x2013, "-"},
+    {0x2014, "-"},  {0x2212, "-"},  {0x2026, "..."}, {0x200B, ""},  {0xFEFF, ""},
+};
+
 std::optional<std::string_view> plain_form(char32_t code) {
-  switch (code) {
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x2032:
-      return "'";
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x2033:
-      return "\"";
-    case 0x2010:
-    case 0x2011:
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2212:
-      return "-";
-    case 0x2026:
-      return "...";
-    case 0x200B:
-    case 0xFEFF:
-      return "";
-    default:
-      return std::nullopt;
+  for (const auto& [typographic, plain] : kPlainForms) {
+    if (code == typographic) return plain;
   }
+  return std::nullopt;
 }
 
 std::string shown(const std::string& cp437) {
