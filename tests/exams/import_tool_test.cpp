@@ -119,14 +119,14 @@ TEST(TestImport, GiftTakesItsMultipleChoiceQuestionsAndNamesTheRestByLine) {
                          "1528",
                          "1539"}));
   EXPECT_EQ(r.err,
-            warnings(bank, {"35: 2 answers; the test takes 4, the count most of its questions have",
-                            "37: a true/false question",
-                            "39: a short-answer question (its answers are all marked \"=\")",
-                            "41: a matching question", "43: a numerical question",
-                            "45: an essay question (an empty answer block)",
-                            "47: weighted answers (%...%)", "49: several right answers",
-                            "51: no right answer (marked \"=\")",
-                            "53: no answer block in braces: a description, not a question"}));
+            warnings(bank, {"36: 2 answers; the test takes 4, the count most of its questions have",
+                            "38: a true/false question",
+                            "40: a short-answer question (its answers are all marked \"=\")",
+                            "42: a matching question", "44: a numerical question",
+                            "46: an essay question (an empty answer block)",
+                            "48: weighted answers (%...%)", "50: several right answers",
+                            "52: no right answer (marked \"=\")",
+                            "54: no answer block in braces: a description, not a question"}));
   expect_passes_check(r.out, bank);
 }
 
