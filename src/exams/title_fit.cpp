@@ -1,6 +1,5 @@
 #include "exams/title_fit.hpp"
 
-
 #include "console/cp437.hpp"
 #include "console/text.hpp"
 
