@@ -1,4 +1,4 @@
-"American Explorers of North America",31,4
+"American Explorers",31,4
 \Which president sent Meriwether Lewis and William Clark to the West?\
 Thomas Jefferson
 George Washington

@@ -1,4 +1,4 @@
-"English, Dutch & Swedish Explorers",33,4
+"English Explorers",33,4
 \Who claimed the coast of California for England as Nova Albion in 1579?\
 Francis Drake
 James Cook
@@ -44,7 +44,7 @@ Acadia
 Henry Hudson
 John Smith
 John Cabot
-Giovanni da Verrazzano
+Giovanni da Verrazano
 \What was the name of Henry Hudson's ship on his voyage of 1609?\
 Half Moon
 Golden Hind

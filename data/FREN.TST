@@ -1,15 +1,15 @@
-"French Explorers of North America",33,4
+"French Explorers",33,4
 \Sailing for France in 1524, who was the first European in New York Bay?\
-Giovanni da Verrazzano
+Giovanni da Verrazano
 Henry Hudson
 Jacques Cartier
 John Cabot
-\For which king did Verrazzano explore the Atlantic coast in 1524?\
+\For which king did Verrazano explore the Atlantic coast in 1524?\
 Francis I of France
 Henry VII of England
 Louis XIV of France
 Charles V of Spain
-\What was the name of Verrazzano's ship in 1524?\
+\What was the name of Verrazano's ship in 1524?\
 La Dauphine
 Le Griffon
 Half Moon
@@ -17,7 +17,7 @@ Matthew
 \Who explored the Gulf of St Lawrence for France in 1534?\
 Jacques Cartier
 Samuel de Champlain
-Giovanni da Verrazzano
+Giovanni da Verrazano
 Jean Nicolet
 \At which bay did Cartier raise a cross and claim land for France
 \in 1534?\
@@ -154,7 +154,7 @@ Louis Jolliet
 John Cabot
 Henry Hudson
 Francis Drake
-Giovanni da Verrazzano
+Giovanni da Verrazano
 \Which English king sponsored John Cabot's voyage of 1497?\
 Henry VII
 Henry VIII

@@ -1,4 +1,4 @@
-"Spanish Explorers of North America",32,4
+"Spanish Explorers",32,4
 \Who led the first European expedition to reach Florida in 1513?\
 Ponce de Leon
 Hernando de Soto
@@ -13,7 +13,7 @@ Pedro Menendez de Aviles
 Puerto Rico
 Cuba
 Jamaica
-Hispaniola
+Trinidad
 \According to legend, what was Ponce de Leon seeking in Florida?\
 The Fountain of Youth
 The Seven Cities of Cibola
@@ -21,11 +21,11 @@ Quivira
 A water route to China
 \Who mapped the Gulf of Mexico coast in 1519, showing Florida was
 \not an island?\
-Alonso Alvarez de Pineda
+Alfonso de Pineda
 Juan Rodriguez Cabrillo
 Panfilo de Narvaez
 Hernando de Soto
-\Alonso Alvarez de Pineda sailed in 1519 for which governor of Jamaica?\
+\Alfonso de Pineda sailed in 1519 for which governor of Jamaica?\
 Francisco de Garay
 Hernan Cortes
 Diego Velazquez
@@ -49,7 +49,7 @@ Garcia Lopez de Cardenas
 \Who is credited as the first European to cross the Mississippi River?\
 Hernando de Soto
 Francisco de Coronado
-Alonso Alvarez de Pineda
+Alfonso de Pineda
 Panfilo de Narvaez
 \In what year did Hernando de Soto land in Florida?\
 1539
@@ -99,7 +99,7 @@ Arizona
 Colorado
 \Who was the first European to explore the coast of California, in 1542?\
 Juan Rodriguez Cabrillo
-Gaspar de Portola
+Gaspard de Portola
 Sebastian Vizcaino
 Francis Drake
 \Cabrillo was the first European to enter which California bay?\
@@ -134,7 +134,7 @@ Juan Bautista de Anza
 Marcos de Niza
 \Whose 1769 expedition made the first European sighting of
 \San Francisco Bay?\
-Gaspar de Portola
+Gaspard de Portola
 Juan Rodriguez Cabrillo
 Juan Bautista de Anza
 Junipero Serra
@@ -150,7 +150,7 @@ Four
 Fifteen
 \Who led settlers overland from Sonora to found San Francisco in 1776?\
 Juan Bautista de Anza
-Gaspar de Portola
+Gaspard de Portola
 Juan de Onate
 Francisco de Coronado
 \With Francisco Dominguez, who sought a route from Santa Fe to
@@ -158,7 +158,7 @@ Francisco de Coronado
 Silvestre Velez de Escalante
 Juan Bautista de Anza
 Junipero Serra
-Gaspar de Portola
+Gaspard de Portola
 \Which lake of present-day Utah did Escalante and Dominguez reach
 \in 1776?\
 Utah Lake

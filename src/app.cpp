@@ -17,6 +17,7 @@
 #include "console/pdf_printer.hpp"
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
+#include "exams/import_tool.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
@@ -115,6 +116,9 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (!cl->check_file.empty()) return run_check(cl->check_file, out, err);
   if (const auto format = export_format_named(cl->export_format)) {
     return run_export(*format, cl->export_file, cl->export_out, out, err);
+  }
+  if (const auto format = bank_format_named(cl->import_format)) {
+    return run_import(*format, cl->import_file, cl->import_out, out, err);
   }
   if (cl->headless) {
     std::string script;

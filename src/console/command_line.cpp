@@ -29,10 +29,36 @@ std::optional<std::uint64_t> parse_seed(const std::string& s) {
 
 bool is_teacher_tool(const std::string& arg) {
   const std::string name = arg.substr(0, arg.find('='));
-  return name == "--check" || name == "--export";
+  return name == "--check" || name == "--export" || name == "--import";
 }
 
-// --check FILE and --export FORMAT FILE [OUT] stand alone: nothing comes before or after them.
+// FORMAT FILE [OUT] of --export and --import, into the three fields it names.
+struct FormatFileOut {
+  std::string* format;
+  std::string* file;
+  std::string* out;
+};
+
+bool take_format_file_out(const std::string& name, const std::vector<std::string>& values,
+                          bool empty_value, const std::string& input, const std::string& use,
+                          FormatFileOut to, std::string& error) {
+  if (values.size() < 2 || values.size() > 3 || empty_value) {
+    error = name + " takes a format, " + input +
+            " and an output file if any, and stands alone: " + name + " " + use;
+    return false;
+  }
+  if (values[0] != "gift" && values[0] != "aiken") {
+    error = name + " needs gift or aiken, not '" + values[0] + "'";
+    return false;
+  }
+  *to.format = values[0];
+  *to.file = values[1];
+  if (values.size() == 3) *to.out = values[2];
+  return true;
+}
+
+// --check FILE, --export FORMAT FILE [OUT] and --import FORMAT FILE [OUT] stand alone: nothing
+// comes before or after them.
 std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& args,
                                               std::string& error) {
   const std::string& first = args[0];
@@ -54,19 +80,16 @@ std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& ar
     cl.check_file = values[0];
     return cl;
   }
-  if (values.size() < 2 || values.size() > 3 || empty_value) {
-    error =
-        "--export takes a format, a test file and an output file if any, and stands alone: "
-        "--export gift|aiken FILE.TST [OUT]";
-    return std::nullopt;
+  if (name == "--import") {
+    if (!take_format_file_out(name, values, empty_value, "a question bank",
+                              "gift|aiken FILE [OUT.TST]",
+                              {&cl.import_format, &cl.import_file, &cl.import_out}, error))
+      return std::nullopt;
+    return cl;
   }
-  if (values[0] != "gift" && values[0] != "aiken") {
-    error = "--export needs gift or aiken, not '" + values[0] + "'";
+  if (!take_format_file_out(name, values, empty_value, "a test file", "gift|aiken FILE.TST [OUT]",
+                            {&cl.export_format, &cl.export_file, &cl.export_out}, error))
     return std::nullopt;
-  }
-  cl.export_format = values[0];
-  cl.export_file = values[1];
-  if (values.size() == 3) cl.export_out = values[2];
   return cl;
 }
 
@@ -139,7 +162,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
       }
     } else if (arg == "--drive") {
       if (!take_value()) return std::nullopt;
-      if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+      if (value.size() < 3 || value[1] != '=' ||
+          !std::isalpha(static_cast<unsigned char>(value[0]))) {
         error = "--drive needs X=DIR with a drive letter X, not '" + value + "'";
         return std::nullopt;
       }

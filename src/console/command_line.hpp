@@ -26,6 +26,10 @@ struct CommandLine {
   std::string export_format;  // gift | aiken
   std::string export_file;
   std::string export_out;
+  // --import FORMAT FILE [OUT.TST] (OUT empty: standard output).
+  std::string import_format;  // gift | aiken
+  std::string import_file;
+  std::string import_out;
 };
 
 // Parses argv; on a wrong option returns nullopt and a one-line message in error.

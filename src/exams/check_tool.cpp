@@ -8,6 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
+#include "exams/title_fit.hpp"
 #include "frame/prompts.hpp"
 
 namespace zf {
@@ -283,6 +284,10 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   Problems p;
   check_bytes(r, p);
   check_items(r, p);
+  if (r.title.read) {
+    for (std::string& w : title_fit_warnings(r.title.text, r.question_count))
+      p.add(r.title.line, std::move(w));
+  }
   p.add(load_stoppers(r));
   if (!r.counts_taken) return p.sorted();
   check_counts(r, p);

@@ -38,7 +38,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     {{"Marcos de Niza", "Spain", "Spain", "c1495", "1558", "1539-40",
       "Franciscan friar sent by Viceroy Mendoza to find Cibola 1539",
       "Sent Estevanico ahead; Estevanico killed at a Zuni pueblo 1539",
-      "Claimed to see the Seven Cities of Cibola from afar 1539",
+      "Claimed to see Cibola, one of the Seven Cities, from afar 1539",
       "Guided Coronado 1540; sent back when Cibola proved a poor pueblo"}},
     // 6
     {{"Francisco de Coronado", "Spain", "Spain", "c1510", "1554", "1540-42",
@@ -55,7 +55,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     // 8
     {{"Pedro M de Aviles", "Spain", "Spain", "?", "?", "1565",
       "Named adelantado of Florida by King Philip II March 1565",
-      "Founded St Augustine Sept 8, 1565; oldest lasting city in the US",
+      "Founded St Augustine Sept 8, 1565; oldest city in the continental US",
       "Captured French Fort Caroline on St Johns R Sept 1565",
       "Killed Ribault and his French captives at Matanzas Inlet Oct 1565"}},
     // 9
@@ -96,7 +96,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
       "Expl Narragansett Bay & Maine coast 1524; killed in Antilles c1528"}},
     // 15
     {{"Jacques Cartier", "France", "France", "1491", "1557", "1534-42",
-      "Expl Newfoundland, Prince Edward Isl & St Lawrence R to Montreal 1534",
+      "Expl Newfoundland & Prince Edward Isl 1534; St Lawrence to Montreal 1535",
       "Disc Gulf of St Lawrence & R; claimed area for France at Gaspe Bay",
       "Returned to France with 2 Indians; wintered at Stadacona (Quebec) 1535",
       "Est Charlesbourg-Royal at Cape Rouge 1541; Roberval backs 3rd trip 1541"}},
@@ -149,7 +149,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
       "Rescued Hennepin and 2 companions from the Sioux July 1680",
       "Built Fort St Joseph at Port Huron 1686; died at Montreal 1710"}},
     // 24
-    {{"Bienville Le Moyne", "Canada", "France", "1680", "1768", "1710-18",
+    {{"Bienville Le Moyne", "Canada", "France", "1680", "1767", "1710-18",
       "Went with his brother Iberville to Mississippi R mouth 1699",
       "Turned back an English ship at English Turn on Mississippi R 1699",
       "Helped found Mobile 1702; Governor of Louisiana several times",
@@ -217,7 +217,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     // 35
     {{"Robert Gray", "USA", "USA", "1755", "1806", "1787-92",
       "Sailed from Boston for Pacific NW fur trade in Lady Washington 1787",
-      "Captained Columbia, first US ship to sail around the world 1787-90",
+      "Took over Columbia 1789; first US ship around the world, by Canton 1790",
       "Entered harbor on Washington coast later named for him May 1792",
       "Disc & named Columbia R May 11, 1792; basis of US claim to Oregon"}},
     // 36
@@ -227,7 +227,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
       "Expl Yellowstone R on return; carved name on Pompeys Pillar July 1806",
       "Governor of Missouri Territory 1813-20; Supt of Indian Affairs 1822-38"}},
     // 37
-    {{"Meriweather Lewis", "USA", "USA", "1774", "1809", "1803-06",
+    {{"Meriwether Lewis", "USA", "USA", "1774", "1809", "1803-06",
       "Private secretary to President Thomas Jefferson 1801-03",
       "Reached the Great Falls of the Missouri R June 13, 1805",
       "Crossed the Continental Divide at Lemhi Pass Aug 12, 1805",

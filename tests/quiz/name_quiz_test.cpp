@@ -220,7 +220,7 @@ TEST(NameQuiz, AtTheFirstQuestionNothingIsJudged) {
 }
 
 TEST(NameQuiz, ScoreCountsJudgedQuestionsAndReviewsTheWrongOne) {
-  // Seed 311: Ponce de Leon, then Wilson P Hunt, then Meriweather Lewis (answered wrong).
+  // Seed 311: Ponce de Leon, then Wilson P Hunt, then Meriwether Lewis (answered wrong).
   const auto run = run_headless(
       into_quiz("1") +
           "Leon{ENTER}{ENTER}Hunt{ENTER}{ENTER}zz{ENTER}n{SNAP}abc@{ENTER}{SNAP}Y{SNAP}"
@@ -232,8 +232,8 @@ TEST(NameQuiz, ScoreCountsJudgedQuestionsAndReviewsTheWrongOne) {
   const std::string& review = run.screens[2];
   EXPECT_EQ(screen_row(review, 11), "                You got  2  Correct out of  3 .");
   EXPECT_EQ(screen_row(review, 12), "           Do you wish to Review your Errors? (Y/N) Y");
-  EXPECT_EQ(screen_text(review, 14, 3, 62),
-            "His name was Meriweather Lewis; Born: 1774 In: USA Died: 1809.");
+  EXPECT_EQ(screen_text(review, 14, 3, 61),
+            "His name was Meriwether Lewis; Born: 1774 In: USA Died: 1809.");
   expect_pause(review);
   EXPECT_EQ(screen_text(run.screens[3], 4, 15, 15), "MAIN QUIZ MENU:");
 }

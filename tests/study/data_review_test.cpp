@@ -55,6 +55,20 @@ TEST(DataReview, HeaderAndTheFirstSummary) {
   for (int r = 4; r <= 12; ++r) EXPECT_EQ(screen_row(s, r), "") << r;
 }
 
+TEST(DataReview, CartiersFirstEventHasHisTwoVoyages) {
+  std::string keys = kReview;
+  for (int r = 2; r <= 15; ++r) keys += "{DOWN}";
+  const auto run = run_headless(keys + "{SNAP}");
+  ASSERT_GE(run.screens.size(), 1u);
+  const std::string& s = run.screens[0];
+  EXPECT_EQ(record_shown(s), 15);
+  EXPECT_NE(
+      screen_row(s, 18).find(
+          "\xC2\xBB Expl Newfoundland & Prince Edward Isl 1534; St Lawrence to Montreal 1535;"),
+      std::string::npos)
+      << screen_row(s, 18);
+}
+
 TEST(DataReview, PagingKeys) {
   struct Case {
     std::string keys;

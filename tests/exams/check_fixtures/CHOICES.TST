@@ -1,4 +1,4 @@
-"Empty, blank and repeated choices",2,4
+"Repeated choices",2,4
 \Which river did Henry Hudson sail up in 1609?\
 Hudson River
 

@@ -1,0 +1,14 @@
+#pragma once
+// The plain text of a bank's HTML: what a question shows once its tags are gone and its
+// character entities are the characters they stand for.
+#include <string>
+#include <string_view>
+
+namespace zf {
+
+// UTF-8 text without its tags (a tag that breaks a line, such as <p> or <br>, becomes a blank)
+// and with &amp;, &#233;, &#xE9; and the common named entities decoded; an entity it does not
+// know stays as written.
+std::string plain_of_html(std::string_view html);
+
+}  // namespace zf

@@ -1,0 +1,70 @@
+#include "exams/import_tool.hpp"
+
+#include <filesystem>
+#include <ostream>
+
+#include "console/replace_file.hpp"
+#include "console/whole_file.hpp"
+#include "exams/aiken_import.hpp"
+#include "exams/gift_import.hpp"
+
+namespace zf {
+
+namespace {
+
+// The last part of a category path ("$course$/top/Explorers/Spanish" gives "Spanish") that is
+// no placeholder such as "$course$" and not Moodle's root "top".
+std::string category_title(std::string_view category) {
+  std::string_view last;
+  while (!category.empty()) {
+    const auto slash = category.find('/');
+    std::string_view part = category.substr(0, slash);
+    category = slash == std::string_view::npos ? std::string_view() : category.substr(slash + 1);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (part.empty() || part == "top" || (part.front() == '$' && part.back() == '$')) continue;
+    last = part;
+  }
+  return std::string(last);
+}
+
+}  // namespace
+
+std::optional<BankFormat> bank_format_named(std::string_view name) {
+  if (name == "gift") return BankFormat::kGift;
+  if (name == "aiken") return BankFormat::kAiken;
+  return std::nullopt;
+}
+
+WrittenTest import_bank(BankFormat format, std::string_view text, std::string_view file_title) {
+  const QuestionBank bank = format == BankFormat::kGift ? read_gift(text) : read_aiken(text);
+  std::string title = category_title(bank.category);
+  if (title.empty()) title = file_title;
+  return write_test_file(bank, title);
+}
+
+int run_import(BankFormat format, const std::string& file, const std::string& out_file,
+               std::ostream& out, std::ostream& err) {
+  std::string text;
+  const WholeFileStatus status = read_whole_file(file, text);
+  if (status != WholeFileStatus::kRead) {
+    err << file << ": cannot read: " << whole_file_reason(status) << "\n";
+    return 2;
+  }
+  const WrittenTest test = import_bank(format, text, std::filesystem::path(file).stem().string());
+  for (const BankSkip& s : test.skipped) err << file << ":" << s.line << ": " << s.why << "\n";
+  if (test.questions == 0) {
+    err << file << ": no question that a test can take; nothing is written\n";
+    return 2;
+  }
+  if (out_file.empty()) {
+    out << test.bytes;
+    out.flush();
+  } else if (std::string why; !replace_file(out_file, test.bytes, why)) {
+    err << out_file << ": cannot write: " << why << "\n";
+    return 2;
+  }
+  return test.skipped.empty() ? 0 : 1;
+}
+
+}  // namespace zf
