@@ -251,8 +251,9 @@ std::vector<ItemFigures> item_analysis(const ReadKey& key, const std::vector<She
       const int answer = sheet.answers[i];
       if (answer < 0) continue;
       const auto q = static_cast<std::size_t>(form.questions[i] - 1);
+      // Right as the key has it; with more than nine choices a digit may stand for two.
       const int choice = choice_of_digit(form.orders[i][static_cast<std::size_t>(answer)]);
-      if (choice == 1) {
+      if (answer == right_index(form.orders[i])) {
         ++right[q];
         if (rank < group) ++top[q];
         if (rank >= ranked.size() - group) ++bottom[q];

@@ -62,7 +62,10 @@ std::string exam_mismatch(const std::vector<std::string>& lines, const ReadKey& 
   std::size_t at = 0;
   for (int i = 1; i <= key.question_count; ++i) {
     const std::string mark = whole_number_field(i, 3) + ":";
-    while (at < lines.size() && lines[at].rfind(mark, 0) != 0) ++at;
+    // A question starts after an empty line (the header's, or the last question's).
+    while (at < lines.size() &&
+           (lines[at].rfind(mark, 0) != 0 || (at > 0 && !lines[at - 1].empty())))
+      ++at;
     if (at == lines.size()) return "position " + std::to_string(i) + " is missing";
     const std::string& line = lines[at++];
     const std::size_t text_at = line.find_first_not_of(' ', mark.size());
