@@ -10,6 +10,7 @@ namespace zf {
 
 // One field: quoted when it holds a comma, a quote, CR or LF, with its quotes doubled.
 std::string csv_field(std::string_view text);
+void append_csv_field(std::string& out, std::string_view text);
 // The fields joined by commas and ended with CR LF.
 std::string csv_row(const std::vector<std::string>& fields);
 

@@ -13,6 +13,7 @@ namespace zf {
 namespace {
 
 constexpr int kManifestFile = 2;
+constexpr std::size_t kPiece = 1 << 16;
 
 }  // namespace
 
@@ -35,18 +36,29 @@ bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& fo
     const std::vector<std::string> lines = shown_text_lines(ctx, q);
     if (!lines.empty()) texts[q] = trim_blanks(lines.front());
   }
-  c.write_file_text(kManifestFile, kManifestHeader);
+  // Rows go out in large pieces: a manifest of 26 forms of a long test is millions of bytes.
+  std::string rows = kManifestHeader;
+  const std::string tail = "," + seed + "," + csv_field(test.file_sha256) + "\r\n";
   for (const FormKey& form : forms) {
     for (std::size_t i = 0; i < form.questions.size() && !ctx.error_seen; ++i) {
-      const std::string digits = form.digits.substr(i * choices, choices);
+      const std::string_view digits = std::string_view(form.digits).substr(i * choices, choices);
       const auto right = digits.find('1');
-      const char letter = right == std::string::npos ? '@' : static_cast<char>('A' + right);
       const int q = form.questions[i];
-      c.write_file_text(kManifestFile, csv_row({std::string(1, form.letter), std::to_string(i + 1),
-                                                std::to_string(q), std::string(1, letter), digits,
-                                                texts[q], seed, test.file_sha256}));
+      rows += form.letter;
+      rows += ',' + std::to_string(i + 1) + ',' + std::to_string(q) + ',';
+      rows += right == std::string_view::npos ? '@' : static_cast<char>('A' + right);
+      rows += ',';
+      rows += digits;
+      rows += ',';
+      append_csv_field(rows, texts[q]);
+      rows += tail;
+      if (rows.size() >= kPiece) {
+        c.write_file_text(kManifestFile, rows);
+        rows.clear();
+      }
     }
   }
+  c.write_file_text(kManifestFile, rows);
   c.close_file(kManifestFile);
   if (ctx.error_seen) return false;
   disarm_error_screen(ctx);

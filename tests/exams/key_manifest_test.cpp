@@ -94,6 +94,27 @@ TEST_F(KeyManifest, WrittenWithoutAnAnswerKeyAndNeverForPrintedRuns) {
   EXPECT_EQ(printed.names(), std::vector<std::string>{});
 }
 
+// A manifest that cannot be written is a disk failure like a form's: the disk screen, then the
+// drive question, and the manifest goes to the drive given.
+TEST_F(KeyManifest, AFailedManifestAsksForTheDriveAgain) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Blocked", 2));
+  std::filesystem::create_directory(out_ / "FREN_KEY.CSV");
+  write_bytes(out_ / "FREN_KEY.CSV" / "inside", "x");
+  TempDir other;
+  const auto r = run(into_test("3") + "Y2{ENTER}Y{ENTER}{SNAP}{ENTER}{SNAP}C{SNAP}",
+                     {"--drive", "C=" + other.str()});
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(screen_row(r.screens[0], 1),
+            "  The disk or drive is not available.  Check and try again.");
+  EXPECT_EQ(screen_row(r.screens[1], 7),
+            "         Enter drive on which you wish the test printed [B]");
+  EXPECT_EQ(screen_row(r.screens[2], 1), "Your exam(s) has been printed.");
+  EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"}));
+  EXPECT_TRUE(std::filesystem::is_directory(out_ / "FREN_KEY.CSV"));
+  EXPECT_EQ(other.names(), std::vector<std::string>{"FREN_KEY.CSV"});
+  EXPECT_EQ(manifest_rows(read_bytes(other / "FREN_KEY.CSV")).size(), 5u);
+}
+
 // The digest is of the file's bytes as they were read, before a UTF-8 file is converted.
 TEST_F(KeyManifest, TheDigestIsOfTheBytesAsRead) {
   const std::string file =
