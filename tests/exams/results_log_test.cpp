@@ -2,6 +2,8 @@
 // on-screen test answered to the end, none for one left with "/", and a log that cannot be
 // written told on row 24 while the program goes on.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -125,6 +127,40 @@ TEST_F(ResultsLog, ModesGroupsAndEveryMissedAnswer) {
   ASSERT_NE(semicolon, std::string::npos) << twice[7];
   EXPECT_FALSE(twice[7].substr(0, semicolon).empty());
   EXPECT_FALSE(twice[7].substr(semicolon + 1).empty());
+}
+
+// Two copies of the program logging to one new file at once: one header, every row whole.
+TEST_F(ResultsLog, TwoCopiesShareOneLog) {
+  constexpr int kQuizzes = 60;
+  std::string keys = kPastTitle;
+  for (int i = 0; i < kQuizzes; ++i) keys += "1{ENTER}@{ENTER}n";
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  pid_t copies[2];
+  for (pid_t& copy : copies) {
+    copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      ::close(gate[1]);
+      char go;
+      if (::read(gate[0], &go, 1) < 0) ::_exit(3);  // returns when the gate closes
+      run(keys);
+      ::_exit(0);
+    }
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (const pid_t copy : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto lines = split_crlf(read_bytes(log()));
+  ASSERT_EQ(lines.size(), 1u + 2 * kQuizzes);
+  EXPECT_EQ(lines[0], kHeader);
+  const std::regex row(R"(\d{4}-\d\d-\d\dT[0-9:]{8}[+-]\d\d:\d\d,[^,]+,name,all,0,0,0\.00,)");
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
 }
 
 TEST_F(ResultsLog, ALogThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
