@@ -13,6 +13,8 @@ namespace zf {
 
 namespace {
 
+constexpr const char* kResultsNotWritten = "The results log could not be written";
+
 // A share with two decimals, as the quiz header's "#.##" shows it.
 std::string two_decimals(int correct, int questions) {
   const double share = questions > 0 ? static_cast<double>(correct) / questions : 0;
@@ -54,8 +56,7 @@ std::string quiz_mode(const Context& ctx) {
   }
 }
 
-}  // namespace
-
+// The explorer group of the current record range: Spanish, French, English, American or all.
 std::string group_name(const Context& ctx) {
   static constexpr const char* kNames[] = {"Spanish", "French", "English", "American"};
   for (int group = 1; group <= 4; ++group) {
@@ -65,6 +66,8 @@ std::string group_name(const Context& ctx) {
   }
   return "all";
 }
+
+}  // namespace
 
 void log_quiz_result(Context& ctx, int judged_questions) {
   const QuizState& q = ctx.quiz;

@@ -10,7 +10,6 @@ namespace zf {
 
 inline constexpr const char* kResultsHeader =
     "time,user,mode,subject,questions,correct,score,missed\r\n";
-inline constexpr const char* kResultsNotWritten = "The results log could not be written";
 
 // The row of the running quiz with its judged questions; missed names each explorer of the
 // error list, repeats kept.
@@ -18,8 +17,5 @@ void log_quiz_result(Context& ctx, int judged_questions);
 // The row of the loaded test; missed holds the file's numbers of the questions answered
 // wrongly.
 void log_test_result(Context& ctx, int correct, const std::vector<int>& missed);
-
-// The explorer group of the current record range: Spanish, French, English, American or all.
-std::string group_name(const Context& ctx);
 
 }  // namespace zf
