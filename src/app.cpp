@@ -18,6 +18,7 @@
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
 #include "exams/import_tool.hpp"
+#include "exams/grade_tool.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
@@ -68,6 +69,7 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   setup.drives = make_drives(cl);
   setup.seed = cl.seed ? *cl.seed : clock_seed();
   setup.exam_files_utf8 = cl.exam_utf8;
+  setup.results_log = cl.results_file;
   return run_console_program(std::move(setup), monochrome);
 }
 
@@ -114,6 +116,9 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     return 0;
   }
   if (!cl->check_file.empty()) return run_check(cl->check_file, out, err);
+  if (!cl->grade_key.empty()) {
+    return run_grade(cl->grade_key, cl->grade_answers, cl->grade_out, out, err);
+  }
   if (const auto format = export_format_named(cl->export_format)) {
     return run_export(*format, cl->export_file, cl->export_out, out, err);
   }

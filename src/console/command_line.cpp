@@ -29,7 +29,7 @@ std::optional<std::uint64_t> parse_seed(const std::string& s) {
 
 bool is_teacher_tool(const std::string& arg) {
   const std::string name = arg.substr(0, arg.find('='));
-  return name == "--check" || name == "--export" || name == "--import";
+  return name == "--check" || name == "--export" || name == "--import" || name == "--grade";
 }
 
 // FORMAT FILE [OUT] of --export and --import, into the three fields it names.
@@ -57,8 +57,8 @@ bool take_format_file_out(const std::string& name, const std::vector<std::string
   return true;
 }
 
-// --check FILE, --export FORMAT FILE [OUT] and --import FORMAT FILE [OUT] stand alone: nothing
-// comes before or after them.
+// --check FILE, --export FORMAT FILE [OUT], --import FORMAT FILE [OUT] and --grade KEY ANSWERS
+// [OUT] stand alone: nothing comes before or after them.
 std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& args,
                                               std::string& error) {
   const std::string& first = args[0];
@@ -85,6 +85,18 @@ std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& ar
                               "gift|aiken FILE [OUT.TST]",
                               {&cl.import_format, &cl.import_file, &cl.import_out}, error))
       return std::nullopt;
+    return cl;
+  }
+  if (name == "--grade") {
+    if (values.size() < 2 || values.size() > 3 || empty_value) {
+      error =
+          "--grade takes a key manifest, an answers file and an output file if any, and stands "
+          "alone: --grade KEY.CSV ANSWERS.CSV [OUT.CSV]";
+      return std::nullopt;
+    }
+    cl.grade_key = values[0];
+    cl.grade_answers = values[1];
+    if (values.size() == 3) cl.grade_out = values[2];
     return cl;
   }
   if (!take_format_file_out(name, values, empty_value, "a test file", "gift|aiken FILE.TST [OUT]",
@@ -197,6 +209,13 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.exam_utf8 = value == "utf8";
+    } else if (arg == "--results") {
+      if (!take_value()) return std::nullopt;
+      if (value.empty()) {
+        error = "--results needs a file name";
+        return std::nullopt;
+      }
+      cl.results_file = value;
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string printer = "cups";  // cups | cups:QUEUE | file:PATH | pdf:PATH
   std::string paper;             // a4 | letter; empty: from the locale
   bool exam_utf8 = false;        // --exam-encoding utf8
+  std::string results_file;      // --results FILE: a row per finished quiz or test
   bool help = false;
   bool version = false;
   // A teacher's tool run instead of the program: --check FILE, or --export FORMAT FILE [OUT]
@@ -30,6 +31,10 @@ struct CommandLine {
   std::string import_format;  // gift | aiken
   std::string import_file;
   std::string import_out;
+  // --grade KEY.CSV ANSWERS.CSV [OUT.CSV] (OUT empty: standard output).
+  std::string grade_key;
+  std::string grade_answers;
+  std::string grade_out;
 };
 
 // Parses argv; on a wrong option returns nullopt and a one-line message in error.

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "console/append_log.hpp"
 #include "console/keys.hpp"
 #include "console/text.hpp"
 
@@ -19,7 +20,9 @@ Console::Console(ConsoleSetup setup)
       printer_(setup.printer ? std::move(setup.printer) : make_file_printer("/dev/null")),
       drives_(std::move(setup.drives)),
       files_(drives_),
-      random_(setup.seed) {
+      random_(setup.seed),
+      seed_(setup.seed),
+      results_log_(std::move(setup.results_log)) {
   // A write past the file size limit, or to a printer pipe nobody reads any more, fails with
   // an error the error screens report, instead of ending the program on the signal.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -152,6 +155,15 @@ void Console::printer_end_run() {
 
 void Console::open_file(std::string_view name, char mode, int number) {
   if (const int err = files_.open(name, mode, number)) raise_error(err);
+}
+
+void Console::open_file_with_digest(std::string_view name, int number) {
+  if (const int err = files_.open(name, 'I', number, true)) raise_error(err);
+}
+
+bool Console::append_results_row(std::string_view header, std::string_view row) {
+  std::string why;
+  return append_log_row(results_log_, header, row, why);
 }
 
 std::string Console::read_file_line(int number) {

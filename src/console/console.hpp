@@ -25,6 +25,7 @@ struct ConsoleSetup {
   DriveMap drives;
   std::uint64_t seed = 0;
   bool exam_files_utf8 = false;  // files written as UTF-8 instead of CP437
+  std::string results_log;       // --results FILE; empty: no log
 };
 
 class Console {
@@ -85,6 +86,9 @@ class Console {
 
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
+  // An input file whose SHA-256 is taken from its bytes as read (file_sha256 gives it).
+  void open_file_with_digest(std::string_view name, int number);
+  std::string file_sha256(int number) const { return files_.sha256(number); }
   std::string read_file_line(int number);
   // The next line without copying it: a view valid until the file is closed, and where it
   // starts in the file's text, which release_file_text hands over (closing the file).
@@ -99,7 +103,13 @@ class Console {
   void close_all_files();
   const DriveMap& drives() const { return drives_; }
 
+  // The results log: one row per finished quiz or test, header first when the log is new.
+  bool results_log_wanted() const { return !results_log_.empty(); }
+  // False when the row could not be written.
+  bool append_results_row(std::string_view header, std::string_view row);
+
   // Random numbers and time.
+  std::uint64_t seed() const { return seed_; }
   double rnd() { return random_.next(); }
   int pick(int n) { return random_.pick(n); }
   Clock& clock() { return clock_; }
@@ -119,6 +129,8 @@ class Console {
   DriveMap drives_;
   FileTable files_;
   Random random_;
+  std::uint64_t seed_;
+  std::string results_log_;
   ErrorReporter* reporter_ = nullptr;
   bool finished_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
+#include "console/sha256.hpp"
 
 namespace zf {
 
@@ -74,6 +75,15 @@ void FileTable::discard(OpenFile& f) {
 }
 
 int FileTable::open(std::string_view name, char mode, int number) {
+  return open(name, mode, number, false);
+}
+
+std::string FileTable::sha256(int number) const {
+  const auto it = files_.find(number);
+  return it == files_.end() ? std::string() : it->second.sha256;
+}
+
+int FileTable::open(std::string_view name, char mode, int number, bool digest) {
   if (files_.count(number)) return 55;  // file already open
   std::filesystem::path path;
   const bool writing = mode == 'O' || mode == 'o';
@@ -82,6 +92,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
     if (const int err = read_whole_file(path, f.data)) return err;
+    if (digest) f.sha256 = sha256_hex(f.data);
     const auto eof = f.data.find('\x1a');
     if (eof != std::string::npos) f.data.resize(eof);
     if (f.data.rfind("\xEF\xBB\xBF", 0) == 0) {

@@ -22,6 +22,10 @@ class FileTable {
 
   // Each returns 0 or an error number.
   int open(std::string_view name, char mode, int number);
+  // The SHA-256 of an input file's bytes as they were read at open, before any conversion;
+  // taken only when asked for with digest at open (empty otherwise).
+  int open(std::string_view name, char mode, int number, bool digest);
+  std::string sha256(int number) const;
   // Next line without its end: CR ends a line (the LF after it is skipped), a lone LF does
   // not; at most 255 characters; nothing left is error 62.
   int read_line(int number, std::string& out);
@@ -46,6 +50,7 @@ class FileTable {
   struct OpenFile {
     char mode = 'I';
     std::string data;  // input: the text; output: bytes not yet written
+    std::string sha256;  // input: the digest of the bytes read, when asked for
     std::size_t pos = 0;
     std::string final_path;   // output: the name in its folder
     std::string temp_path;    // output: the temporary's name in the same folder

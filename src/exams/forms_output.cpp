@@ -150,6 +150,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
 
   const char right_letter = static_cast<char>(64 + right_position(test, test.choice_count));
   test.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
+  if (!printer) run.form_keys.back().digits += digits;
 
   if (printer && run.line_count > kPageLines && i != test.question_count) {
     out.line(std::string(1, kFormFeed));
@@ -182,6 +183,11 @@ bool write_version(Context& ctx, OutputRun& run) {
   } else {
     run.form_title = test.title + " Form " + run.version_letter;
     shuffle_questions(ctx);
+  }
+  if (to_disk) {
+    // A form written again after a disk failure replaces its earlier attempt.
+    std::erase_if(run.form_keys, [&](const FormKey& f) { return f.letter == run.version_letter; });
+    run.form_keys.push_back({run.version_letter, test.question_order, {}});
   }
   Output out(ctx);
   write_page_header(ctx, run);
@@ -276,6 +282,11 @@ void run_test_output(Context& ctx) {
       c.put_text("Check your Printer alignment.");
       wait_for_enter(ctx);
     }
+  }
+  // The key manifest goes with the forms; a failed one asks for the drive again.
+  while (choice == 3 && !write_key_manifest(ctx, run.exam_drive, run.form_keys)) {
+    c.close_all_files();
+    if (!ask_output_device(ctx, run)) return leave();
   }
   c.clear_screen();
   c.move_cursor(1, 1);

@@ -2,7 +2,9 @@
 // Randomized forms of the loaded test with their answer keys, on the printer or as exam files,
 // and the test printed once in file order.
 #include <string>
+#include <vector>
 
+#include "exams/key_manifest.hpp"
 #include "frame/context.hpp"
 
 namespace zf {
@@ -16,6 +18,7 @@ struct OutputRun {
   std::string form_title;
   int page_number = 1;
   int line_count = 0;
+  std::vector<FormKey> form_keys;  // exam files: the forms written, for the key manifest
 };
 
 // Test menu choices 2 (printer, randomized), 3 (exam files) and 4 (printer, file order).

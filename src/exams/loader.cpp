@@ -92,9 +92,15 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   ctx.error_seen = false;
   arm_error_screen(ctx, ErrorScreen::kTestFile);
   test.clear();
-  c.open_file(file_name, 'I', 1);
+  // Forms written to disk carry the digest of the file they were made from.
+  if (ctx.test_mode.test_choice == 3) {
+    c.open_file_with_digest(file_name, 1);
+  } else {
+    c.open_file(file_name, 'I', 1);
+  }
   disarm_error_screen(ctx);
   if (ctx.error_seen) return LoadOutcome::kFileMissing;
+  test.file_sha256 = c.file_sha256(1);
 
   arm_error_screen(ctx, ErrorScreen::kTestFormat);
   const auto abandon = [&] {

@@ -5,6 +5,7 @@
 
 #include "console/text.hpp"
 #include "frame/prompts.hpp"
+#include "frame/results_log.hpp"
 
 namespace zf {
 
@@ -31,13 +32,19 @@ std::string read_answer(Context& ctx) {
   }
 }
 
-void show_question(Context& ctx, int i, int q, int right_count, int wrong_count) {
+// Row 1: the question number and the counts so far.
+void draw_counts(Context& ctx, int i, int right_count, int wrong_count) {
   Console& c = ctx.console;
-  c.clear_screen();
   c.move_cursor(1, 2);
   c.put_line(format_picture("QUESTION: ##                 CORRECT: ##                   WRONG: ##",
                             {static_cast<double>(i), static_cast<double>(right_count),
                              static_cast<double>(wrong_count)}));
+}
+
+void show_question(Context& ctx, int i, int q, int right_count, int wrong_count) {
+  Console& c = ctx.console;
+  c.clear_screen();
+  draw_counts(ctx, i, right_count, wrong_count);
   c.move_cursor(2, 1);
   c.put_line(std::string(76, '_'));
   c.move_cursor(4, 1);
@@ -98,6 +105,7 @@ void run_screen_test(Context& ctx) {
   LoadedTest& test = ctx.loaded_test;
   int right_count = 0;
   int wrong_count = 0;
+  std::vector<int> missed;
   shuffle_questions(ctx);
   for (int i = 1; i <= test.question_count; ++i) {
     const int q = test.question_order[i - 1];
@@ -135,11 +143,20 @@ void run_screen_test(Context& ctx) {
       }
     } else {
       ++wrong_count;
+      missed.push_back(q);
       c.tone(200, 5);
       c.tone(150, 4);
       c.tone(100, 3);
     }
     c.pause(3);
+  }
+  log_test_result(ctx, right_count, missed);
+  if (test.question_count > 0) {
+    // The last answer counted: row 1 again with the final counts, the cursor where it was.
+    const int row = c.cursor_row();
+    const int column = c.cursor_column();
+    draw_counts(ctx, test.question_count, right_count, wrong_count);
+    c.move_cursor(row, column);
   }
   wait_for_enter(ctx);
 }

@@ -5,6 +5,7 @@
 #include "console/text.hpp"
 #include "frame/explorer_data.hpp"
 #include "frame/prompts.hpp"
+#include "frame/results_log.hpp"
 
 namespace zf {
 
@@ -64,6 +65,7 @@ void show_score_and_review(Context& ctx, int judged_questions) {
   c.put_text(" Correct out of ");
   c.put_number(judged_questions);
   c.put_line(".");
+  log_quiz_result(ctx, judged_questions);
   c.move_cursor(12, 12);
   c.put_text("Do you wish to Review your Errors? (Y/N) ");
   get_key(ctx);

@@ -54,6 +54,41 @@ TEST(CommandLine, SettingsAreRead) {
   EXPECT_EQ(cl->paper, "letter");
 }
 
+TEST(CommandLine, ResultsAndGrade) {
+  std::string error;
+  auto cl = parse_command_line({"--headless", "--results", "class.csv"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->results_file, "class.csv");
+  cl = parse_command_line({"--results=log.csv"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->results_file, "log.csv");
+
+  cl = parse_command_line({"--grade", "K.CSV", "A.CSV"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->grade_key, "K.CSV");
+  EXPECT_EQ(cl->grade_answers, "A.CSV");
+  EXPECT_EQ(cl->grade_out, "");
+  cl = parse_command_line({"--grade=K.CSV", "A.CSV", "O.CSV"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->grade_key, "K.CSV");
+  EXPECT_EQ(cl->grade_out, "O.CSV");
+
+  // --grade takes two or three files and stands alone; --results needs its file.
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--grade", "K.CSV"},
+      {"--grade", "K.CSV", "A.CSV", "O.CSV", "X.CSV"},
+      {"--grade", "K.CSV", "--mono"},
+      {"--grade", "K.CSV", ""},
+      {"--mono", "--grade", "K.CSV", "A.CSV"},
+      {"--results"},
+      {"--results="}};
+  for (const auto& args : wrong) {
+    std::string out, err;
+    EXPECT_EQ(run(args, &out, &err), 64) << args.back();
+    EXPECT_EQ(err.substr(0, 11), "zanderfell:") << args.back();
+  }
+}
+
 TEST(CommandLine, HelpAndVersion) {
   std::string out, err;
   EXPECT_EQ(run({"--version"}, &out, &err), 0);

@@ -95,6 +95,7 @@ std::map<std::string, std::string> reference_forms(const TempDir& tests, int ver
                drive_args(tests, out));
   auto forms = contents(out.path());
   forms.erase("printer.out");
+  forms.erase("FREN_KEY.CSV");
   return forms;
 }
 
@@ -254,8 +255,10 @@ TEST_F(Faults, FullDriveKeepsEarlierFormsAndAsksForTheDriveAgain) {
   for (char v = first_lost; v <= 'Z'; ++v)
     EXPECT_EQ(on_full.at(form_name(v)), old.at(form_name(v))) << form_name(v);
 
+  // The forms that did not fit, and the key manifest, which is written after the last form.
   const auto on_other = contents(other_.path());
-  EXPECT_EQ(on_other.size(), static_cast<std::size_t>('Z' - first_lost + 1));
+  EXPECT_EQ(on_other.size(), static_cast<std::size_t>('Z' - first_lost + 2));
+  EXPECT_TRUE(on_other.count("FREN_KEY.CSV"));
   for (char v = first_lost; v <= 'Z'; ++v) {
     ASSERT_TRUE(on_other.count(form_name(v))) << form_name(v);
     EXPECT_TRUE(complete_form(on_other.at(form_name(v)), kQuestions)) << form_name(v);
@@ -286,7 +289,9 @@ TEST_F(Faults, ReadOnlyDriveChangesNothingAndIsAskedAgain) {
   for (int i : {1, 3}) EXPECT_EQ(screen_row(r.screens[i], 7), kDriveQuestion) << i;
   EXPECT_TRUE(shows(r.output, "\nYour exam(s) has been printed.\n")) << r.output;
   EXPECT_EQ(contents(locked.dir().path()), before);
-  EXPECT_EQ(contents(other_.path()), reference);
+  auto on_other = contents(other_.path());
+  EXPECT_EQ(on_other.erase("FREN_KEY.CSV"), 1u);  // the key manifest goes with the forms
+  EXPECT_EQ(on_other, reference);
 }
 
 // The drive goes away while form B is written: removed, moved away, or moved away with an
@@ -378,7 +383,8 @@ TEST_F(Faults, DriveGoneBetweenVersionsLosesNoFinishedForm) {
       EXPECT_EQ(r.form_a_in_gone, reference.at(form_name('A')));
     }
     EXPECT_TRUE(r.left_in_b.empty());
-    EXPECT_EQ(r.on_c.size(), 2u);
+    EXPECT_EQ(r.on_c.size(), 3u);
+    EXPECT_TRUE(r.on_c.count("FREN_KEY.CSV"));
     for (char v : {'B', 'C'}) {
       ASSERT_TRUE(r.on_c.count(form_name(v))) << form_name(v);
       EXPECT_TRUE(complete_form(r.on_c.at(form_name(v)), kQuestions)) << form_name(v);

@@ -99,7 +99,8 @@ class TestOutput : public ::testing::Test {
 TEST_F(TestOutput, ThreeFormsOnDriveB) {
   write_test(simple_test("title", 4));
   const auto r = run("3", snap_each("Y3{ENTER}N{ENTER}{ENTER}"));
-  EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM"}));
+  EXPECT_EQ(out_.names(),
+            (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "FREN_KEY.CSV"}));
   std::set<std::vector<std::string>> forms;
   for (const char v : {'A', 'B', 'C'}) {
     const std::string name = std::string("FREN_") + v + ".EXM";
@@ -229,7 +230,7 @@ TEST_F(TestOutput, VersionCountEntries) {
     TempDir out;
     auto args = drive_args(tests_, out, printer_path());
     const auto r = run_headless(into_test("3") + "Y" + c.entries + "N{ENTER}{ENTER}", args);
-    EXPECT_EQ(out.names().size(), c.files) << c.entries;
+    EXPECT_EQ(out.names().size(), c.files + 1) << c.entries;  // the forms and their key manifest
     EXPECT_TRUE(screen_text(r.last(), 4, 15, 15) == "MAIN QUIZ MENU:") << c.entries;
   }
   // Refused entries ask again without a warning.
@@ -418,7 +419,8 @@ TEST_F(TestOutput, DriveThatIsNotThereAsksAgainForTheSameVersion) {
     EXPECT_EQ(screen_row(r.screens[1], 7),
               "         Enter drive on which you wish the test printed [B]")
         << bad;
-    EXPECT_EQ(out.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM"})) << bad;
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"}))
+        << bad;
   }
 }
 
@@ -438,7 +440,7 @@ TEST_F(TestOutput, FailedCloseAsksAgainForTheSameVersion) {
             "  The disk or drive is not available.  Check and try again.");
   EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM"}));
   EXPECT_TRUE(std::filesystem::is_directory(out_ / "FREN_B.EXM"));
-  EXPECT_EQ(other.names(), (std::vector<std::string>{"FREN_B.EXM", "FREN_C.EXM"}));
+  EXPECT_EQ(other.names(), (std::vector<std::string>{"FREN_B.EXM", "FREN_C.EXM", "FREN_KEY.CSV"}));
   const auto a = exam_lines("FREN_A.EXM");
   ASSERT_FALSE(a.empty());
   // Complete, its key included.
@@ -471,7 +473,8 @@ TEST_F(TestOutput, OddButLoadableFilesGiveCompleteExamFiles) {
     const auto r = run_headless(into_test("3") + "Y{ENTER}Y{ENTER}{ENTER}",
                                 drive_args(tests_, out, printer_path()));
     EXPECT_TRUE(screen_text(r.last(), 4, 15, 15) == "MAIN QUIZ MENU:") << bytes.substr(0, 20);
-    ASSERT_EQ(out.names(), std::vector<std::string>{"FREN_A.EXM"}) << bytes.substr(0, 20);
+    ASSERT_EQ(out.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_KEY.CSV"}))
+        << bytes.substr(0, 20);
     const auto lines = split_crlf(read_bytes(out / "FREN_A.EXM"));
     ASSERT_FALSE(lines.empty());
     // The key of the last question ends the file.

@@ -1,5 +1,5 @@
-// A fixed seed gives the same forms every time: three exam files and one printed form of a
-// small test, byte for byte as committed under golden/.
+// A fixed seed gives the same forms every time: three exam files with their key manifest and
+// one printed form of a small test, byte for byte as committed under golden/.
 #include <gtest/gtest.h>
 
 #include "exams_support.hpp"
@@ -21,9 +21,10 @@ TEST(Golden, ThreeExamFilesAndOnePrintedForm) {
   const auto paper = run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}", args);
   EXPECT_EQ(screen_text(disk.last(), 4, 15, 15), "MAIN QUIZ MENU:");
   EXPECT_EQ(screen_text(paper.last(), 4, 15, 15), "MAIN QUIZ MENU:");
-  EXPECT_EQ(out.names(),
-            (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "PRINTER.OUT"}));
-  for (const char* name : {"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "PRINTER.OUT"}) {
+  const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "FREN_KEY.CSV",
+                                          "PRINTER.OUT"};
+  EXPECT_EQ(out.names(), names);
+  for (const std::string& name : names) {
     const std::string expected = read_bytes(kGolden / name);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(read_bytes(out / name), expected) << name;

@@ -339,6 +339,38 @@ TEST_F(ScreenTest, ManyChoicesAndTextLinesStayOnTheScreen) {
   EXPECT_EQ(r.screens[1].find("Error"), std::string::npos);
 }
 
+// After the last answer, row 1 is drawn again with the final counts; the rest of the last
+// question's screen stays as it was.
+TEST_F(ScreenTest, TheLastScreenCountsTheLastAnswer) {
+  // One choice: "A" is always right, "B" always wrong.
+  write_test(simple_test("Three", 3, 1));
+  struct Case {
+    std::string answers;
+    std::string counts;
+  };
+  const Case cases[] = {
+      {"AAB", " QUESTION:  3                 CORRECT:  2                   WRONG:  1"},
+      {"BBA", " QUESTION:  3                 CORRECT:  1                   WRONG:  2"},
+      {"AAA", " QUESTION:  3                 CORRECT:  3                   WRONG:  0"},
+  };
+  for (const Case& c : cases) {
+    std::string keys;
+    for (const char a : c.answers) keys += std::string(1, a) + "{ENTER}";
+    const auto r = run(keys + "{SNAP}{ENTER}{SNAP}");
+    ASSERT_GE(r.screens.size(), 2u) << c.answers;
+    const std::string& last = r.screens[0];
+    EXPECT_EQ(screen_row(last, 1), c.counts) << c.answers;
+    EXPECT_EQ(screen_row(last, 2), std::string(76, '_'));
+    EXPECT_EQ(screen_row(last, 4).substr(0, 16), "Question number ");
+    EXPECT_EQ(screen_text(last, 7, 1, 12), "-=>A) right ");
+    EXPECT_EQ(screen_text(last, 15, 1, 49), "Type your Answer by letter (A-D) or / & ENTER.? " +
+                                                std::string(1, c.answers.back()));
+    EXPECT_EQ(screen_text(last, 17, 1, 32), "The Correct answer is: A] right ");
+    EXPECT_EQ(screen_row(last, 24), "                   Press the <ENTER> Key to Continue");
+    EXPECT_EQ(screen_text(r.screens[1], 4, 15, 15), "MAIN QUIZ MENU:");
+  }
+}
+
 TEST_F(ScreenTest, NoQuestionsShowsOnlyTheNoticeAndThePause) {
   write_test("Nothing to ask,0,4\r\n");
   const auto r = run("{SNAP}{ENTER}{SNAP}");

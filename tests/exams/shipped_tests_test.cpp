@@ -54,7 +54,7 @@ TEST(ShippedTests, EachGoesThroughTheOnScreenTest) {
     EXPECT_EQ(header.substr(0, 13), " QUESTION: " + std::to_string(questions)) << name;
     const int right = std::stoi(header.substr(39, 2));
     const int wrong = std::stoi(header.substr(67, 2));
-    EXPECT_EQ(right + wrong, questions - 1) << name;
+    EXPECT_EQ(right + wrong, questions) << name;  // the last answer counted
     EXPECT_EQ(screen_text(last_question, 17, 1, 23), "The Correct answer is: ") << name;
     EXPECT_EQ(screen_row(last_question, 24), "                   Press the <ENTER> Key to Continue")
         << name;

@@ -1,0 +1,68 @@
+#include "exams/key_manifest.hpp"
+
+#include <algorithm>
+
+#include "console/csv.hpp"
+#include "exams/file_names.hpp"
+#include "exams/on_screen.hpp"
+#include "frame/error_screens.hpp"
+#include "frame/prompts.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr int kManifestFile = 2;
+constexpr std::size_t kPiece = 1 << 16;
+
+}  // namespace
+
+std::string key_manifest_name(char drive, int group) {
+  return std::string(1, drive) + ":" + std::string(test_name(group)) + "_KEY.CSV";
+}
+
+bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& forms) {
+  Console& c = ctx.console;
+  const LoadedTest& test = ctx.loaded_test;
+  const auto choices = static_cast<std::size_t>(test.choice_count);
+  ctx.error_seen = false;
+  arm_error_screen(ctx, ErrorScreen::kDiskOrDrive);
+  c.open_file(key_manifest_name(drive, ctx.test_mode.test_group), 'O', kManifestFile);
+  if (ctx.error_seen) return false;
+  const std::string seed = std::to_string(c.seed());
+  // The first text line of each question, as the forms show it, found once.
+  std::vector<std::string> texts(static_cast<std::size_t>(test.question_count) + 1);
+  for (int q = 1; q <= test.question_count; ++q) {
+    const std::vector<std::string> lines = shown_text_lines(ctx, q);
+    if (!lines.empty()) texts[q] = trim_blanks(lines.front());
+  }
+  // Rows go out in large pieces: a manifest of 26 forms of a long test is millions of bytes.
+  std::string rows = kManifestHeader;
+  const std::string tail = "," + seed + "," + csv_field(test.file_sha256) + "\r\n";
+  for (const FormKey& form : forms) {
+    for (std::size_t i = 0; i < form.questions.size() && !ctx.error_seen; ++i) {
+      const std::string_view digits = std::string_view(form.digits).substr(i * choices, choices);
+      const auto right = digits.find('1');
+      const int q = form.questions[i];
+      rows += form.letter;
+      rows += ',' + std::to_string(i + 1) + ',' + std::to_string(q) + ',';
+      rows += right == std::string_view::npos ? '@' : static_cast<char>('A' + right);
+      rows += ',';
+      rows += digits;
+      rows += ',';
+      append_csv_field(rows, texts[q]);
+      rows += tail;
+      if (rows.size() >= kPiece) {
+        c.write_file_text(kManifestFile, rows);
+        rows.clear();
+      }
+    }
+  }
+  c.write_file_text(kManifestFile, rows);
+  c.close_file(kManifestFile);
+  if (ctx.error_seen) return false;
+  disarm_error_screen(ctx);
+  return true;
+}
+
+}  // namespace zf

@@ -1,0 +1,269 @@
+// zanderfell --grade: sheets graded against the key manifest of their forms, an item analysis
+// whose figures are worked out here by hand, and bad answer and key files told by their line.
+#include "exams/grade_tool.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/csv.hpp"
+#include "exams_support.hpp"
+
+namespace zf::test {
+namespace {
+
+// Two forms of three questions with three choices; every row says where the file's first
+// choice stands ("213": position b) shows it).
+const std::string kKey = crlf({
+    "form,position,question,answer,order,text,seed,sha256",
+    "A,1,2,B,213,Who founded Quebec in 1608?,5,ab",
+    "A,2,1,A,132,Who reached Florida in 1513?,5,ab",
+    "A,3,3,C,321,Which river did Jacques Cartier sail up to reach Hochelaga in 1535?,5,ab",
+    "B,1,3,A,123,Which river did Jacques Cartier sail up to reach Hochelaga in 1535?,5,ab",
+    "B,2,2,C,321,Who founded Quebec in 1608?,5,ab",
+    "B,3,1,C,231,Who reached Florida in 1513?,5,ab",
+});
+
+// Six sheets and three that cannot be graded (lines 8 to 10).
+const std::string kAnswers =
+    "student,form,answers\n"
+    "ann,A,BAC\n"  // all right: 3
+    "bob,B,ACC\n"  // all right: 3
+    "cy,A,BB-\n"   // q2 right, q1 choice 3, q3 blank: 1
+    "dee,B,BAA\n"  // q3 choice 2, q2 choice 3, q1 choice 2: 0
+    "eve,A,CAB\n"  // q2 choice 3, q1 right, q3 choice 2: 1
+    "fay,B,ACA\n"  // q3 right, q2 right, q1 choice 2: 2
+    "gus,Q,ABC\n"
+    "hal,A,AB\n"
+    "ida,a,ABD\n";
+
+class Grade : public ::testing::Test {
+ protected:
+  ToolRun grade(const std::string& key, const std::string& answers, bool to_file = false) {
+    write_bytes(dir_ / "K_KEY.CSV", key);
+    write_bytes(dir_ / "ANS.CSV", answers);
+    std::vector<std::string> args = {"--grade", path("K_KEY.CSV"), path("ANS.CSV")};
+    if (to_file) args.push_back(path("OUT.CSV"));
+    return run_tool(args);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // "ANS.CSV:..." lines as the tool writes them, with the folder.
+  std::string at(const std::string& rest) const { return path("ANS.CSV") + ":" + rest + "\n"; }
+
+  TempDir dir_;
+};
+
+// Ranked by score (ties in file order): ann 3, bob 3, fay 2, cy 1, eve 1, dee 0. Six sheets
+// make groups of round(0.27 * 6) = 2: top ann and bob, bottom eve and dee.
+//   q1: right ann, bob, eve (3 of 6: 0.50); top 2/2, bottom 1/2 (eve): 0.50; choice 2 by dee
+//       and fay, choice 3 by cy.
+//   q2: right ann, bob, cy, fay (0.67); top 2/2, bottom 0/2: 1.00; choice 3 by dee and eve.
+//   q3: right ann, bob, fay (0.50; cy left it blank); top 2/2, bottom 0/2: 1.00; choice 2 by
+//       dee and eve.
+const std::string kAnalysis =
+    "Item analysis of 6 sheets; top and bottom 27%: 2 sheets each.\n"
+    "question  right  discrimination  wrong choices picked (choice:times)  text\n"
+    "       1   0.50            0.50  2:2 3:1                              Who reached Florida "
+    "in 1513?\n"
+    "       2   0.67            1.00  2:0 3:2                              Who founded Quebec in "
+    "1608?\n"
+    "       3   0.50            1.00  2:2 3:0                              Which river did "
+    "Jacques Cartier sail up ...\n";
+
+const std::string kSheets =
+    crlf({"student,form,correct,wrong,blank,percent", "ann,A,3,0,0,100.0", "bob,B,3,0,0,100.0",
+          "cy,A,1,1,1,33.3", "dee,B,0,3,0,0.0", "eve,A,1,2,0,33.3", "fay,B,2,1,0,66.7"});
+
+TEST_F(Grade, SheetsAndAnItemAnalysisWorkedOutByHand) {
+  const auto r = grade(kKey, kAnswers);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kSheets + "\n" + kAnalysis);
+  EXPECT_EQ(r.err, at("8: the form 'Q' is not in the key") +
+                       at("9: 2 answers where the form has 3") +
+                       at("10: the letter D at position 3 is past the 3 choices"));
+
+  // With OUT.CSV the sheets go there and standard output holds the analysis alone.
+  const auto to_file = grade(kKey, kAnswers, true);
+  EXPECT_EQ(to_file.status, 1);
+  EXPECT_EQ(read_bytes(dir_ / "OUT.CSV"), kSheets);
+  EXPECT_EQ(to_file.out, kAnalysis);
+}
+
+TEST_F(Grade, FiguresOfTheAnalysis) {
+  EXPECT_EQ(group_size(1), 1);
+  EXPECT_EQ(group_size(4), 1);
+  EXPECT_EQ(group_size(6), 2);
+  EXPECT_EQ(group_size(30), 8);
+  EXPECT_EQ(group_size(100), 27);
+  // No sheets: nothing to share out, and no division by zero.
+  const auto r = grade(kKey, "student,form,answers\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, crlf({"student,form,correct,wrong,blank,percent"}) + "\n" +
+                       "Item analysis of 0 sheets.\n");
+}
+
+// A three-form disk run graded from its own manifest: all right, all wrong, half right and a
+// sheet of a form that was never written.
+TEST_F(Grade, TheFormsOfADiskRun) {
+  TempDir tests;
+  write_bytes(tests / "FREN.TST", simple_test("Graded", 4));
+  run_headless(into_test("3") + "Y3{ENTER}Y{ENTER}{ENTER}", drive_args(tests, dir_));
+  const std::string key = read_bytes(dir_ / "FREN_KEY.CSV");
+  CsvReader reader(key);
+  std::map<char, std::string> right;
+  CsvRecord record;
+  reader.next(record);
+  while (reader.next(record)) right[record.fields.at(0)[0]] += record.fields.at(3);
+  ASSERT_EQ(right.size(), 3u);
+  const auto wrong_of = [](const std::string& letters) {
+    std::string out;
+    for (const char c : letters) out += c == 'A' ? 'B' : 'A';
+    return out;
+  };
+  const std::string half = right['C'].substr(0, 2) + wrong_of(right['C'].substr(2));
+  write_bytes(dir_ / "ANSWERS.CSV", crlf({"student,form,answers", "all right,A," + right['A'],
+                                          "all wrong,B," + wrong_of(right['B']),
+                                          "half right,C," + half, "lost,D," + right['A']}));
+  const auto r = run_tool({"--grade", (dir_ / "FREN_KEY.CSV").string(),
+                           (dir_ / "ANSWERS.CSV").string(), (dir_ / "OUT.CSV").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, (dir_ / "ANSWERS.CSV").string() + ":5: the form 'D' is not in the key\n");
+  EXPECT_EQ(read_bytes(dir_ / "OUT.CSV"),
+            crlf({"student,form,correct,wrong,blank,percent", "all right,A,4,0,0,100.0",
+                  "all wrong,B,0,4,0,0.0", "half right,C,2,2,0,50.0"}));
+  // Three sheets: groups of one, the best against the worst.
+  EXPECT_NE(r.out.find("top and bottom 27%: 1 sheet each."), std::string::npos) << r.out;
+  for (int q = 1; q <= 4; ++q) {
+    const std::string lead = "       " + std::to_string(q) + "   ";
+    const auto line = r.out.find(lead);
+    ASSERT_NE(line, std::string::npos) << q;
+    EXPECT_EQ(r.out.substr(line + lead.size() + 4, 16), std::string(12, ' ') + "1.00") << q;
+    EXPECT_NE(r.out.find("Question number " + std::to_string(q) + "?", line), std::string::npos);
+  }
+}
+
+TEST_F(Grade, BadAnswerFilesAreToldByLine) {
+  struct Case {
+    std::string answers;
+    int status;
+    std::string err;  // the first line of standard error; empty: none
+    std::string sheet;
+  };
+  const std::string head = "student,form,answers\r\n";
+  const Case cases[] = {
+      // Quotes, a comma, a byte order mark, CR LF: a sound sheet.
+      {"\xEF\xBB\xBF" + head + "\"Doe, \"\"JJ\"\"\",A,BAC\r\n", 0, "",
+       "\"Doe, \"\"JJ\"\"\",A,3,0,0,100.0"},
+      // LF, empty rows and a row of empty fields are passed over; lower case is read as upper.
+      {"student,form,answers\n\n,,\n\nann,a,bac\n\n", 0, "", "ann,A,3,0,0,100.0"},
+      // Columns in any order and case; one of no use is named, nothing is left out.
+      {"Answers,CLASS,Student,form\nBAC,7b,ann,A\n", 0, "1: the column 'CLASS' is not used",
+       "ann,A,3,0,0,100.0"},
+      {head + "ann,A\r\n", 1, "2: 2 fields where the header has 3", ""},
+      {head + "ann,A,B1C\r\n", 1, "2: '1' at position 2 is not a letter, a blank or -", ""},
+      {head + "ann,A,\"BAC\r\n", 1, "2: a quoted field is not closed", ""},
+      {head + "ann,A,\"BA\"C\r\n", 1, "2: text after a closing quote", ""},
+      {head + "ann,A," + std::string(2 << 20, 'A') + "\r\n", 1, "2: a field is longer than 1 MB",
+       ""},
+      {head + "ann,A," + std::string(500000, 'A') + "\r\n", 1,
+       "2: 500000 answers where the form has 3", ""},
+      {head + std::string("\x01\xff\xfe,\x80,\0\0", 9) + "\r\n", 1,
+       "2: the form '\xc3\x87' is not in the key", ""},
+      {"student,answers\r\nann,BAC\r\n", 2, "1: no 'form' column", ""},
+      {"", 2, "", ""},
+  };
+  for (const Case& c : cases) {
+    const auto r = grade(kKey, c.answers);
+    const std::string shown = c.answers.substr(0, 40);
+    EXPECT_EQ(r.status, c.status) << shown;
+    const std::string first_err = r.err.substr(0, r.err.find('\n') + 1);
+    if (!c.err.empty()) {
+      EXPECT_EQ(first_err, at(c.err)) << shown;
+    } else if (c.status != 2) {
+      EXPECT_EQ(r.err, "") << shown;
+    }
+    if (!c.sheet.empty()) {
+      EXPECT_NE(r.out.find("\r\n" + c.sheet + "\r\n"), std::string::npos) << shown;
+    }
+  }
+  EXPECT_EQ(grade(kKey, "").err, path("ANS.CSV") + ": no header row (student,form,answers)\n");
+  const auto missing = run_tool({"--grade", path("K_KEY.CSV"), path("NONE.CSV")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, path("NONE.CSV") + ": cannot read: no such file\n");
+}
+
+TEST_F(Grade, AKeyThatDoesNotHoldTogetherIsRefused) {
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string key;
+    std::string err;
+  };
+  const std::string k = path("K_KEY.CSV");
+  const Case cases[] = {
+      {replaced(kKey, "A,2,1,A,132", "A,2,1,B,132"), k + ":3: the answer does not agree with "
+                                                         "the order"},
+      {replaced(kKey, "B,2,2,C,321,Who founded Quebec in 1608?,5,ab",
+                "B,2,2,C,321,Who founded Quebec in 1608?,6,ab"),
+       k + ":6: the seed or the sha256 differs from the first row's: two sets"},
+      {replaced(kKey, "B,3,1,C,231", "B,3,2,C,231"),
+       k + ":7: question 2 has another text than on an earlier row"},
+      {replaced(kKey, "A,3,3,C,321", "A,4,3,C,321"), k + ":4: form A position 4 is out of order"},
+      {replaced(kKey, "A,1,2,B,213", "A,1,2,B,113"),
+       k + ":2: the order does not show every choice once"},
+      {replaced(kKey, "B,1,3,A,123", "b,1,3,A,123"), k + ":5: the form is not a letter A to Z"},
+      {kKey.substr(0, kKey.rfind("B,3,")), k + ": form B has 2 positions, form A has 3"},
+      {"form,position,question,answer,text\r\n", k + ":1: no 'order' column"},
+      {crlf({"form,position,question,answer,order,text"}), k + ": no rows, not a key manifest"},
+  };
+  for (const Case& c : cases) {
+    const auto r = grade(c.key, kAnswers);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // An output file that is one of the inputs is never written over.
+  write_bytes(dir_ / "K_KEY.CSV", kKey);
+  write_bytes(dir_ / "ANS.CSV", kAnswers);
+  const auto r = run_tool({"--grade", path("K_KEY.CSV"), path("ANS.CSV"), path("ANS.CSV")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(read_bytes(dir_ / "ANS.CSV"), kAnswers);
+}
+
+// A manifest kept from an earlier run does not fit the exam files written since.
+TEST_F(Grade, AKeyThatDoesNotMatchItsExamFilesIsRefused) {
+  TempDir tests;
+  write_bytes(tests / "FREN.TST", simple_test("Graded", 4));
+  const std::string keys = into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}";
+  auto args = drive_args(tests, dir_);
+  args.insert(args.end(), {"--seed", "3"});
+  run_headless(keys, args);
+  const std::string old_key = read_bytes(dir_ / "FREN_KEY.CSV");
+  write_bytes(dir_ / "ANS.CSV", "student,form,answers\r\n");
+  const std::vector<std::string> grade_args = {"--grade", path("FREN_KEY.CSV"), path("ANS.CSV")};
+  EXPECT_EQ(run_tool(grade_args).status, 0);
+
+  args.back() = "4";
+  run_headless(keys, args);
+  const std::string new_key = read_bytes(dir_ / "FREN_KEY.CSV");
+  write_bytes(dir_ / "FREN_KEY.CSV", old_key);
+  const auto r = run_tool(grade_args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind(path("FREN_KEY.CSV") + ": does not match FREN_A.EXM: ", 0), 0u) << r.err;
+
+  // Only the key block differs: the same questions in the same places, other choices.
+  write_bytes(dir_ / "FREN_KEY.CSV", new_key);
+  ASSERT_EQ(run_tool(grade_args).status, 0);
+  std::string exam = read_bytes(dir_ / "FREN_B.EXM");
+  const auto key_line = exam.rfind("\r\n 4 ");
+  ASSERT_NE(key_line, std::string::npos);
+  exam[key_line + 5] = exam[key_line + 5] == 'A' ? 'B' : 'A';
+  write_bytes(dir_ / "FREN_B.EXM", exam);
+  const auto block = run_tool(grade_args);
+  EXPECT_EQ(block.status, 2);
+  EXPECT_EQ(block.err, path("FREN_KEY.CSV") +
+                           ": does not match FREN_B.EXM: its answer key differs at position 4\n");
+}
+
+}  // namespace
+}  // namespace zf::test

@@ -1,0 +1,133 @@
+// The key manifest of a disk run: one row per form and position that agrees with every form's
+// questions, choices and key block, with the run's seed and the digest of the test file.
+#include "exams/key_manifest.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/csv.hpp"
+#include "console/sha256.hpp"
+#include "exams/whole_numbers.hpp"
+#include "exams_support.hpp"
+
+namespace zf::test {
+namespace {
+
+std::vector<std::vector<std::string>> manifest_rows(const std::string& bytes) {
+  CsvReader reader(bytes);
+  std::vector<std::vector<std::string>> rows;
+  for (CsvRecord r; reader.next(r);) {
+    EXPECT_EQ(r.error, "") << r.line;
+    rows.push_back(r.fields);
+  }
+  return rows;
+}
+
+class KeyManifest : public ::testing::Test {
+ protected:
+  HeadlessRun run(const std::string& keys, std::vector<std::string> more = {}) {
+    auto args = drive_args(tests_, out_, (printer_ / "printer.out").string());
+    args.insert(args.end(), more.begin(), more.end());
+    return run_headless(keys, args);
+  }
+  TempDir tests_;
+  TempDir out_;
+  TempDir printer_;
+};
+
+TEST_F(KeyManifest, AgreesWithEveryFormOfAThreeFormRun) {
+  const std::string file = simple_test("Manifest", 4);
+  write_bytes(tests_ / "FREN.TST", file);
+  run(into_test("3") + "Y3{ENTER}Y{ENTER}{ENTER}", {"--seed", "11"});
+  ASSERT_EQ(out_.names(),
+            (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "FREN_KEY.CSV"}));
+  const std::string bytes = read_bytes(out_ / "FREN_KEY.CSV");
+  EXPECT_EQ(split_crlf(bytes).size(), 13u);  // CR LF rows: the header and 3 x 4
+  const auto rows = manifest_rows(bytes);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"form", "position", "question", "answer", "order",
+                                               "text", "seed", "sha256"}));
+  std::size_t r = 1;
+  for (const char v : {'A', 'B', 'C'}) {
+    const auto lines = split_crlf(read_bytes(out_ / (std::string("FREN_") + v + ".EXM")));
+    std::set<std::string> questions;
+    for (int i = 1; i <= 4; ++i, ++r) {
+      const std::vector<std::string>& row = rows[r];
+      ASSERT_EQ(row.size(), 8u);
+      EXPECT_EQ(row[0], std::string(1, v));
+      EXPECT_EQ(row[1], std::to_string(i));
+      const std::string& q = row[2];
+      questions.insert(q);
+      EXPECT_EQ(row[5], "Question number " + q + "?");
+      EXPECT_EQ(row[6], "11");
+      EXPECT_EQ(row[7], sha256_hex(file));
+      // The form shows that question at position i, with its choices as the order says.
+      const auto at = std::find(lines.begin(), lines.end(),
+                                whole_number_field(i, 3) + ": Question number " + q + "?");
+      ASSERT_NE(at, lines.end()) << v << i;
+      const std::string& order = row[4];
+      ASSERT_EQ(order.size(), 4u);
+      for (std::size_t k = 0; k < 4; ++k) {
+        const std::string choice =
+            order[k] == '1' ? "right " + q : "wrong " + q + "." + std::string(1, order[k]);
+        EXPECT_EQ(*(at + 1 + static_cast<long>(k)),
+                  "    " + std::string(1, static_cast<char>('a' + k)) + ") " + choice);
+      }
+      EXPECT_EQ(row[3], std::string(1, static_cast<char>('A' + order.find('1'))));
+      // And its key block says the same.
+      const std::string key_line = whole_number_text(i) + " " + row[3] + " " + order;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), key_line), lines.end()) << key_line;
+    }
+    EXPECT_EQ(questions.size(), 4u);
+  }
+}
+
+TEST_F(KeyManifest, WrittenWithoutAnAnswerKeyAndNeverForPrintedRuns) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Plain", 2));
+  run(into_test("3") + "Y1{ENTER}N{ENTER}{ENTER}");
+  EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_KEY.CSV"}));
+  EXPECT_EQ(manifest_rows(read_bytes(out_ / "FREN_KEY.CSV")).size(), 3u);
+
+  TempDir printed;
+  auto args = drive_args(tests_, printed, (printer_ / "printer.out").string());
+  run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}{ENTER}", args);
+  EXPECT_NE(read_bytes(printer_ / "printer.out").find("Plain Form A"), std::string::npos);
+  EXPECT_EQ(printed.names(), std::vector<std::string>{});
+}
+
+// A manifest that cannot be written is a disk failure like a form's: the disk screen, then the
+// drive question, and the manifest goes to the drive given.
+TEST_F(KeyManifest, AFailedManifestAsksForTheDriveAgain) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Blocked", 2));
+  std::filesystem::create_directory(out_ / "FREN_KEY.CSV");
+  write_bytes(out_ / "FREN_KEY.CSV" / "inside", "x");
+  TempDir other;
+  const auto r = run(into_test("3") + "Y2{ENTER}Y{ENTER}{SNAP}{ENTER}{SNAP}C{SNAP}",
+                     {"--drive", "C=" + other.str()});
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(screen_row(r.screens[0], 1),
+            "  The disk or drive is not available.  Check and try again.");
+  EXPECT_EQ(screen_row(r.screens[1], 7),
+            "         Enter drive on which you wish the test printed [B]");
+  EXPECT_EQ(screen_row(r.screens[2], 1), "Your exam(s) has been printed.");
+  EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"}));
+  EXPECT_TRUE(std::filesystem::is_directory(out_ / "FREN_KEY.CSV"));
+  EXPECT_EQ(other.names(), std::vector<std::string>{"FREN_KEY.CSV"});
+  EXPECT_EQ(manifest_rows(read_bytes(other / "FREN_KEY.CSV")).size(), 5u);
+}
+
+// The digest is of the file's bytes as they were read, before a UTF-8 file is converted.
+TEST_F(KeyManifest, TheDigestIsOfTheBytesAsRead) {
+  const std::string file =
+      "\xEF\xBB\xBF" + crlf({"Bom,1,2", "\\Who reached Québec?\\", "Champlain", "Cartier"});
+  write_bytes(tests_ / "FREN.TST", file);
+  run(into_test("3") + "Y1{ENTER}N{ENTER}{ENTER}");
+  const auto rows = manifest_rows(read_bytes(out_ / "FREN_KEY.CSV"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][7], sha256_hex(file));
+  EXPECT_EQ(rows[1][5],
+            "Who reached Qu\x82"
+            "bec?");  // as the CP437 exam file holds it
+}
+
+}  // namespace
+}  // namespace zf::test
