@@ -105,7 +105,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     return kUsageError;
   }
   if (cl->help) {
-    out << usage_text();
+    out << help_text();
     return 0;
   }
   if (cl->version) {
