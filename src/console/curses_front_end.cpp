@@ -30,6 +30,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// How long an ESC waits for the rest of a key sequence, which a terminal sends in one burst;
+// short, so a lone ESC acts at once.
 constexpr int kEscapeDelayMs = 25;
 constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
 
@@ -198,6 +200,7 @@ TerminalFrontEnd::TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCR
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(kEscapeDelayMs);
+  define_alternate_key_sequences();
   typeahead(-1);
   curs_set(1);
   // Ctrl+S and Ctrl+Q are keys here, not flow control.
@@ -338,20 +341,9 @@ void TerminalFrontEnd::present_if_due(const Screen& screen) {
 
 std::string TerminalFrontEnd::read_key() {
   for (;;) {
-    wint_t code = 0;
-    const int kind = wget_wch(stdscr, &code);
-    if (kind == ERR) return {};
-    if (kind == KEY_CODE_YES) {
-      if (code == KEY_RESIZE) {
-        resized();
-        continue;
-      }
-      std::string key = key_value_of_function_key(static_cast<int>(code));
-      if (!key.empty()) return key;
-      continue;
-    }
-    std::string key = key_value_of_character(static_cast<std::uint32_t>(code));
-    if (!key.empty()) return key;
+    CursesInput input = read_curses_input(kEscapeDelayMs);
+    if (input.kind != CursesInput::Kind::kResize) return std::move(input.key);
+    resized();
   }
 }
 
