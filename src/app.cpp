@@ -73,8 +73,9 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   return run_console_program(std::move(setup), monochrome);
 }
 
-// The program's own last lines, once the terminal is given back and library output is no
-// longer swallowed: after a quit the farewell stays on standard output, where the picture was.
+// Every closing line of the program's own, written once the terminal is given back and library
+// output is no longer swallowed. After a quit at the terminal, the farewell the quit left on
+// the screen stays visible on standard output.
 void write_final_lines(bool quit_on_terminal, std::ostream& out, std::ostream& err) {
   if (quit_on_terminal) out << trim_blanks(std::string(kFarewell)) << std::endl;
   err.flush();
