@@ -91,32 +91,38 @@ done
 # which are signals), the keys' sequences whole and cut short, unknown sequences and bytes of
 # broken UTF-8.
 monkey_chunks() { # seed count
-  python3 - "$1" "$2" <<'PY'
-import random, sys
-rnd = random.Random(int(sys.argv[1]))
-known = [b"\x1b[1~", b"\x1b[4~", b"\x1b[7~", b"\x1b[8~", b"\x1b[H", b"\x1b[F", b"\x1bOH",
-         b"\x1bOF", b"\x1b[A", b"\x1b[B", b"\x1bOC", b"\x1bOD", b"\x1b[5~", b"\x1b[6~",
-         b"\x1b[21~", b"\x1bOP", b"\x1b[[A", b"\x1b[24~", b"\x1b[3~", b"\x1b[2~"]
-signals = {0x03, 0x1a, 0x1c}
-for _ in range(int(sys.argv[2])):
-    kind = rnd.random()
-    if kind < 0.35:
-        chunk = bytes(rnd.choice(b"0123456789/ynYNDST@?abc ,.\r\r\r") for _ in range(rnd.randint(1, 4)))
-    elif kind < 0.55:
-        chunk = rnd.choice(known)
-    elif kind < 0.7:
-        seq = rnd.choice(known)
-        chunk = seq[:rnd.randint(1, len(seq) - 1)]
-    elif kind < 0.8:
-        chunk = b"\x1b[" + bytes(rnd.choice(b"0123456789;?") for _ in range(rnd.randint(0, 6))) \
-            + bytes([rnd.randint(0x40, 0x7e)])
-    elif kind < 0.9:
-        chunk = bytes(b for b in (rnd.randint(1, 31) for _ in range(rnd.randint(1, 3)))
-                      if b not in signals) or b"\r"
-    else:
-        chunk = bytes(rnd.randint(0x80, 0xff) for _ in range(rnd.randint(1, 3)))
-    print(" ".join(f"{b:02x}" for b in chunk))
-PY
+  local known=("1b 5b 31 7e" "1b 5b 34 7e" "1b 5b 37 7e" "1b 5b 38 7e" "1b 5b 48" "1b 5b 46"
+    "1b 4f 48" "1b 4f 46" "1b 5b 41" "1b 5b 42" "1b 4f 43" "1b 4f 44" "1b 5b 35 7e"
+    "1b 5b 36 7e" "1b 5b 32 31 7e" "1b 4f 50" "1b 5b 5b 41" "1b 5b 32 34 7e" "1b 5b 33 7e")
+  local typed=(30 31 32 33 34 35 36 37 38 39 2f 79 6e 59 4e 44 53 54 40 3f 61 62 63 20 2c 2e
+    0d 0d 0d)
+  local params=(30 31 32 35 39 3b 3f)
+  local i n kind chunk seq words
+  RANDOM=$1
+  for ((i = 0; i < $2; i++)); do
+    kind=$((RANDOM % 100))
+    chunk=""
+    if ((kind < 35)); then
+      for ((n = RANDOM % 4; n >= 0; n--)); do chunk+=" ${typed[RANDOM % ${#typed[@]}]}"; done
+    elif ((kind < 55)); then
+      chunk=${known[RANDOM % ${#known[@]}]}
+    elif ((kind < 70)); then # a sequence cut short
+      read -ra words <<< "${known[RANDOM % ${#known[@]}]}"
+      chunk="${words[*]:0:$((1 + RANDOM % (${#words[@]} - 1)))}"
+    elif ((kind < 80)); then # an unknown CSI sequence
+      chunk="1b 5b"
+      for ((n = RANDOM % 7; n > 0; n--)); do chunk+=" ${params[RANDOM % ${#params[@]}]}"; done
+      chunk+=" $(printf '%02x' $((0x40 + RANDOM % 63)))"
+    elif ((kind < 90)); then # control characters
+      for ((n = RANDOM % 3; n >= 0; n--)); do
+        seq=$((1 + RANDOM % 31))
+        ((seq == 0x03 || seq == 0x1a || seq == 0x1c)) || chunk+=" $(printf '%02x' "$seq")"
+      done
+    else # bytes of broken UTF-8
+      for ((n = RANDOM % 3; n >= 0; n--)); do chunk+=" $(printf '%02x' $((0x80 + RANDOM % 128)))"; done
+    fi
+    echo "${chunk:-0d}"
+  done
 }
 
 # Runs the program on the chunks of one seed; each time the bytes quit it, it starts again
