@@ -62,6 +62,10 @@ if run quiz_bytes env TABLE=1 bash "$here/quiz_terminal_bytes.sh" "$BIN" 5; then
   cat "$LOGS/quiz_bytes.txt"
 fi
 
+if run key_latency env TABLE=1 bash "$here/key_latency.sh" "$BIN" 50; then
+  cat "$LOGS/key_latency.txt"
+fi
+
 if run peak_memory env TABLE=1 bash "$here/peak_memory.sh" "$BIN"; then
   cat "$LOGS/peak_memory.txt"
 fi

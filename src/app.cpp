@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "console/command_line.hpp"
@@ -15,6 +16,7 @@
 #include "console/device_sound.hpp"
 #include "console/headless_front_end.hpp"
 #include "console/pdf_printer.hpp"
+#include "console/quiet_stderr.hpp"
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
 #include "exams/import_tool.hpp"
@@ -22,6 +24,7 @@
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
+#include "frame/prompts.hpp"
 
 namespace zf {
 
@@ -73,6 +76,14 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
   return run_console_program(std::move(setup), monochrome);
 }
 
+// Every closing line of the program's own, written once the terminal is given back and library
+// output is no longer swallowed. After a quit at the terminal, the farewell the quit left on
+// the screen stays visible on standard output.
+void write_final_lines(bool quit_on_terminal, std::ostream& out, std::ostream& err) {
+  if (quit_on_terminal) out << trim_blanks(std::string(kFarewell)) << std::endl;
+  err.flush();
+}
+
 }  // namespace
 
 int run_console_program(ConsoleSetup setup, bool monochrome) {
@@ -108,7 +119,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     return kUsageError;
   }
   if (cl->help) {
-    out << usage_text();
+    out << help_text();
     return 0;
   }
   if (cl->version) {
@@ -125,6 +136,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (const auto format = bank_format_named(cl->import_format)) {
     return run_import(*format, cl->import_file, cl->import_out, out, err);
   }
+  std::optional<HeadlessFrontEnd> headless;
   if (cl->headless) {
     std::string script;
     if (cl->keys_file == "-") {
@@ -137,20 +149,30 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
       }
       script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    auto front_end = HeadlessFrontEnd::from_script(script, out, error);
-    if (!front_end) {
+    headless = HeadlessFrontEnd::from_script(script, out, error);
+    if (!headless) {
       err << "zanderfell: " << error << "\n";
       return kUsageError;
     }
-    return run_with(*front_end, cl->mono, *cl);
   }
-  auto front_end = make_curses_front_end(cl->mono, error);
-  if (!front_end) {
-    err << "zanderfell: " << error << "\n";
-    return kUsageError;
+  int status = 0;
+  {
+    // Sound and printing are shut down inside run_with, while their libraries are still quiet.
+    QuietStderr quiet;
+    if (headless) {
+      status = run_with(*headless, cl->mono, *cl);
+    } else {
+      auto terminal = make_curses_front_end(cl->mono, quiet, error);
+      if (!terminal) {
+        quiet.end();
+        err << "zanderfell: " << error << "\n";
+        return kUsageError;
+      }
+      status = run_with(*terminal, terminal->monochrome(), *cl);
+      terminal->restore();
+    }
   }
-  const int status = run_with(*front_end, front_end->monochrome(), *cl);
-  front_end->restore();
+  write_final_lines(!headless && status == 0, out, err);
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace zf {
 
@@ -111,15 +112,63 @@ std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
          "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH] [--paper a4|letter]\n"
-         "                  [--exam-encoding cp437|utf8] [--help] [--version]\n"
+         "                  [--exam-encoding cp437|utf8] [--results FILE]\n"
          "       zanderfell --check FILE.TST\n"
-         "       zanderfell --export gift|aiken FILE.TST [OUT]\n";
+         "       zanderfell --export gift|aiken FILE.TST [OUT]\n"
+         "       zanderfell --import gift|aiken FILE [OUT.TST]\n"
+         "       zanderfell --grade KEY.CSV ANSWERS.CSV [OUT.CSV]\n"
+         "       zanderfell --help | -h | --version\n";
+}
+
+std::string help_text() {
+  struct OptionHelp {
+    std::string_view option;
+    std::string_view text;
+  };
+  // One line per option: what it does and its default. The usage above spells out the values.
+  static constexpr OptionHelp kOptions[] = {
+      {"--headless", "run without a terminal: screens as text on standard output, virtual time"},
+      {"--keys FILE|-", "the key script of --headless; - is standard input (default: -)"},
+      {"--seed N", "fix the random generator so a run repeats (default: from the clock)"},
+      {"--mono", "monochrome colours (default: colour unless the terminal has none or NO_COLOR)"},
+      {"--drive X=DIR",
+       "map drive letter X to folder DIR, repeatable (default: A: the shipped tests, B: the "
+       "current folder)"},
+      {"--sound MODE",
+       "on: the audio device, off: silence, wav:FILE: a WAV file of all sound, log:FILE: a list "
+       "of tones (default: on)"},
+      {"--printer WHERE",
+       "cups, cups:QUEUE, file:PATH or pdf:PATH (default: the CUPS default destination when a "
+       "server answers, else ZANDERFELL.pdf in the current folder)"},
+      {"--paper a4|letter", "page size of PDF output (default: from the locale, else a4)"},
+      {"--exam-encoding ENC", "cp437 or utf8, the character set of exam files (default: cp437)"},
+      {"--results FILE", "append one CSV row per finished quiz or test to FILE (default: none)"},
+      {"--check FILE.TST", "list what to fix in a test file, then exit"},
+      {"--export FMT FILE [OUT]",
+       "a test file as Moodle gift or aiken (standard output without OUT)"},
+      {"--import FMT FILE [OUT]",
+       "a test file from a Moodle gift or aiken file (standard output without OUT)"},
+      {"--grade KEY ANSWERS [OUT]",
+       "grade answer sheets of printed forms against their key manifest, with an item "
+       "analysis"},
+      {"-h, --help", "show this help"},
+      {"--version", "show the version"},
+  };
+  std::size_t width = 0;
+  for (const OptionHelp& o : kOptions) width = std::max(width, o.option.size());
+  std::string text = usage_text() + "\noptions:\n";
+  for (const OptionHelp& o : kOptions) {
+    text += "  " + std::string(o.option) + std::string(width + 2 - o.option.size(), ' ') +
+            std::string(o.text) + "\n";
+  }
+  return text;
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
                                               std::string& error) {
   if (!args.empty() && is_teacher_tool(args[0])) return parse_teacher_tool(args, error);
   CommandLine cl;
+  bool keys_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (is_teacher_tool(arg)) {
@@ -152,7 +201,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     } else if (arg == "--mono") {
       if (!no_value()) return std::nullopt;
       cl.mono = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       if (!no_value()) return std::nullopt;
       cl.help = true;
     } else if (arg == "--version") {
@@ -165,6 +214,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.keys_file = value;
+      keys_given = true;
     } else if (arg == "--seed") {
       if (!take_value()) return std::nullopt;
       cl.seed = parse_seed(value);
@@ -220,6 +270,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
+  }
+  if (keys_given && !cl.headless && !cl.help && !cl.version) {
+    error = "--keys goes with --headless";
+    return std::nullopt;
   }
   return cl;
 }

@@ -42,5 +42,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
                                               std::string& error);
 
 std::string usage_text();
+// The usage, then one line per option with what it does and its default.
+std::string help_text();
 
 }  // namespace zf

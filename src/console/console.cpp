@@ -63,7 +63,8 @@ std::string Console::poll_key() { return front_end_->poll_key(screen_); }
 std::string Console::wait_key() { return front_end_->wait_key(screen_); }
 
 // The line editor: backspace and the left arrow remove the last character, ESC all of them,
-// ENTER ends; other keys are stored and echoed, an extended key as the character 0.
+// ENTER ends; other plain keys are stored and echoed. Any other extended key is ignored: stored
+// as a character 0 it would make an answer that looks right on the screen wrong.
 std::string Console::edit_line() {
   std::string line;
   auto step_back = [this] {
@@ -100,17 +101,16 @@ std::string Console::edit_line() {
         }
         continue;
       }
-    } else if (is_extended(key) && static_cast<unsigned char>(key[1]) == kScanLeft) {
-      if (!line.empty()) {
+    } else {
+      if (is_extended(key) && static_cast<unsigned char>(key[1]) == kScanLeft && !line.empty()) {
         line.pop_back();
         step_back();
       }
       continue;
     }
     if (line.size() >= kMaxLine) continue;
-    const char stored = key.size() == 1 ? key[0] : '\0';
-    line += stored;
-    screen_.put_text(std::string(1, stored));
+    line += key;
+    screen_.put_text(key);
   }
   screen_.end_line();
   return line;

@@ -1,6 +1,5 @@
 #include "console/curses_front_end.hpp"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,6 +29,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// How long an ESC waits for the rest of a key sequence, which a terminal sends in one burst;
+// short, so a lone ESC acts at once.
 constexpr int kEscapeDelayMs = 25;
 constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
 
@@ -75,57 +76,10 @@ bool no_color_asked() {
   return value != nullptr && *value != '\0';
 }
 
-// Standard error goes to a temporary file while curses owns the screen, so no library
-// message lands in the picture; what it holds is printed once the terminal is back.
-class HeldStderr {
- public:
-  bool hold() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                       "/zanderfell-stderr-XXXXXX";
-    held_ = mkostemp(path.data(), O_CLOEXEC);
-    if (held_ < 0) return false;
-    unlink(path.c_str());
-    real_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (real_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
-      release();
-      return false;
-    }
-    return true;
-  }
-
-  void release() {
-    std::fflush(stderr);
-    if (real_ >= 0) {
-      dup2(real_, STDERR_FILENO);
-      close(real_);
-      real_ = -1;
-    }
-    if (held_ >= 0) {
-      char buffer[4096];
-      ssize_t n = 0;
-      if (lseek(held_, 0, SEEK_SET) == 0) {
-        while ((n = read(held_, buffer, sizeof buffer)) > 0) {
-          if (write(STDERR_FILENO, buffer, static_cast<std::size_t>(n)) != n) break;
-        }
-      }
-      close(held_);
-      held_ = -1;
-    }
-  }
-
-  int real_fd() const { return real_; }
-  int held_fd() const { return held_; }
-
- private:
-  int real_ = -1;
-  int held_ = -1;
-};
-
 class TerminalFrontEnd final : public CursesFrontEnd {
  public:
   TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCREEN* terminal, bool utf8,
-                   ColourDepth depth, const termios& shell_modes);
+                   ColourDepth depth, const termios& shell_modes, const QuietStderr& quiet);
   ~TerminalFrontEnd() override { restore(); }
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -160,7 +114,6 @@ class TerminalFrontEnd final : public CursesFrontEnd {
   SCREEN* terminal_;
   ColourDepth depth_;
   termios shell_modes_;
-  HeldStderr held_stderr_;
   std::array<wchar_t, 256> glyphs_{};
   std::array<Cell, kRows * kColumns> shown_{};
   bool shown_valid_ = false;
@@ -174,7 +127,8 @@ class TerminalFrontEnd final : public CursesFrontEnd {
 };
 
 TerminalFrontEnd::TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCREEN* terminal,
-                                   bool utf8, ColourDepth depth, const termios& shell_modes)
+                                   bool utf8, ColourDepth depth, const termios& shell_modes,
+                                   const QuietStderr& quiet)
     : signals_(std::move(signals)), terminal_(terminal), depth_(depth), shell_modes_(shell_modes) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
@@ -198,6 +152,7 @@ TerminalFrontEnd::TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCR
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(kEscapeDelayMs);
+  define_alternate_key_sequences();
   typeahead(-1);
   curs_set(1);
   // Ctrl+S and Ctrl+Q are keys here, not flow control.
@@ -212,10 +167,8 @@ TerminalFrontEnd::TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCR
   rescue.tty_fd = STDOUT_FILENO;
   rescue.shell_modes = shell_modes_;
   rescue.reset_bytes = reset_bytes();
-  if (held_stderr_.hold()) {
-    rescue.real_stderr = held_stderr_.real_fd();
-    rescue.held_stderr = held_stderr_.held_fd();
-  }
+  rescue.real_stderr = quiet.real_fd();
+  rescue.held_stderr = quiet.kept_fd();
   signals_->arm_rescue(rescue);
   resized();
 }
@@ -229,7 +182,6 @@ void TerminalFrontEnd::restore() {
   }
   delscreen(terminal_);
   terminal_ = nullptr;
-  held_stderr_.release();
   signals_.reset();
 }
 
@@ -338,20 +290,9 @@ void TerminalFrontEnd::present_if_due(const Screen& screen) {
 
 std::string TerminalFrontEnd::read_key() {
   for (;;) {
-    wint_t code = 0;
-    const int kind = wget_wch(stdscr, &code);
-    if (kind == ERR) return {};
-    if (kind == KEY_CODE_YES) {
-      if (code == KEY_RESIZE) {
-        resized();
-        continue;
-      }
-      std::string key = key_value_of_function_key(static_cast<int>(code));
-      if (!key.empty()) return key;
-      continue;
-    }
-    std::string key = key_value_of_character(static_cast<std::uint32_t>(code));
-    if (!key.empty()) return key;
+    CursesInput input = read_curses_input(kEscapeDelayMs);
+    if (input.kind != CursesInput::Kind::kResize) return std::move(input.key);
+    resized();
   }
 }
 
@@ -411,7 +352,8 @@ void TerminalFrontEnd::bell() {
 
 }  // namespace
 
-std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, std::string& error) {
+std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, const QuietStderr& quiet,
+                                                      std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "needs a terminal; use --headless --keys FILE for scripted runs";
     return nullptr;
@@ -455,7 +397,8 @@ std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, std::stri
       depth = ColourDepth::kEight;
     }
   }
-  return std::make_unique<TerminalFrontEnd>(std::move(signals), terminal, utf8, depth, shell_modes);
+  return std::make_unique<TerminalFrontEnd>(std::move(signals), terminal, utf8, depth, shell_modes,
+                                            quiet);
 }
 
 }  // namespace zf

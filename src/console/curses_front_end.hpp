@@ -1,10 +1,12 @@
 #pragma once
 // The terminal front end (ncursesw). It needs a terminal; it gives the terminal back on every
-// way out, signals included.
+// way out, signals included. Library output is kept off the picture by the QuietStderr the
+// program holds meanwhile; a crash lets standard error through again.
 #include <memory>
 #include <string>
 
 #include "console/front_end.hpp"
+#include "console/quiet_stderr.hpp"
 
 namespace zf {
 
@@ -17,6 +19,7 @@ class CursesFrontEnd : public FrontEnd {
 };
 
 // Opens the terminal; nullptr and a one-line message when there is none.
-std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, std::string& error);
+std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, const QuietStderr& quiet,
+                                                      std::string& error);
 
 }  // namespace zf

@@ -1,7 +1,11 @@
 #include "console/curses_keys.hpp"
 
 #define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
+
+#include <cwchar>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
@@ -9,8 +13,68 @@
 namespace zf {
 
 namespace {
+
 constexpr int kScanShiftTab = 15;
 constexpr int kScanCtrlAt = 3;
+// Longer than any control sequence a terminal sends for a key.
+constexpr int kLongestSequence = 32;
+
+struct Sequence {
+  const char* bytes;
+  int code;
+};
+
+constexpr Sequence kAlternateSequences[] = {
+    {"\033[1~", KEY_HOME},   {"\033[7~", KEY_HOME},   {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},    {"\033[4~", KEY_END},    {"\033[8~", KEY_END},
+    {"\033[F", KEY_END},     {"\033OF", KEY_END},     {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},
+    {"\033OD", KEY_LEFT},    {"\033[2~", KEY_IC},     {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},  {"\033[Z", KEY_BTAB},
+    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},  {"\033[[A", KEY_F(1)},
+    {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},   {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+};
+
+// One read of curses: OK with a character, KEY_CODE_YES with a function key, or ERR.
+struct Read {
+  int kind = ERR;
+  wint_t code = 0;
+  bool is(wint_t c) const { return kind == OK && code == c; }
+  bool within(wint_t low, wint_t high) const { return kind == OK && code >= low && code <= high; }
+};
+
+Read next_read() {
+  Read r;
+  r.kind = wget_wch(stdscr, &r.code);
+  return r;
+}
+
+void push_back(const Read& r) {
+  if (r.kind == KEY_CODE_YES) ungetch(static_cast<int>(r.code));
+  if (r.kind == OK) unget_wch(static_cast<wchar_t>(r.code));
+}
+
+// Reads what follows ESC [ or ESC O up to the final byte: parameter and intermediate bytes
+// (0x20-0x3F), then one byte 0x40-0x7E. Anything else ends the sequence and is a key of its
+// own. The linux console's F1-F5 are CSI [ A-E: a [ right after CSI is taken as well.
+void drop_sequence_rest(wint_t introducer, int wait_ms) {
+  wtimeout(stdscr, wait_ms);
+  for (int taken = 0; taken < kLongestSequence; ++taken) {
+    const Read r = next_read();
+    if (r.kind == ERR) break;
+    if (r.within(0x20, 0x3F) || (taken == 0 && introducer == '[' && r.is('['))) continue;
+    if (!r.within(0x40, 0x7E)) push_back(r);
+    break;
+  }
+  nodelay(stdscr, TRUE);
+}
+
 }  // namespace
 
 std::string key_value_of_function_key(int code) {
@@ -67,6 +131,42 @@ std::string key_value_of_character(std::uint32_t code) {
     return plain_key(static_cast<char>(*byte));
   }
   return {};
+}
+
+void define_alternate_key_sequences() {
+  for (const Sequence& sequence : kAlternateSequences) {
+    // key_defined gives the code the sequence has now (0: none, -1: it clashes with a prefix).
+    const int now = key_defined(sequence.bytes);
+    if (now > 0 && key_value_of_function_key(now) == key_value_of_function_key(sequence.code)) {
+      continue;
+    }
+    if (now >= 0) define_key(sequence.bytes, sequence.code);
+  }
+}
+
+CursesInput read_curses_input(int sequence_wait_ms) {
+  for (;;) {
+    const Read r = next_read();
+    if (r.kind == ERR) return {};
+    if (r.kind == KEY_CODE_YES) {
+      if (r.code == KEY_RESIZE) return {CursesInput::Kind::kResize, {}};
+      std::string key = key_value_of_function_key(static_cast<int>(r.code));
+      if (!key.empty()) return {CursesInput::Kind::kKey, std::move(key)};
+      continue;
+    }
+    if (r.code == static_cast<wint_t>(kKeyEscape)) {
+      // curses hands back an ESC whose bytes after it made no key it knows; those bytes came
+      // with it and wait in its queue.
+      const Read after = next_read();
+      if (after.is('[') || after.is('O')) {
+        drop_sequence_rest(after.code, sequence_wait_ms);
+        continue;
+      }
+      push_back(after);
+    }
+    std::string key = key_value_of_character(static_cast<std::uint32_t>(r.code));
+    if (!key.empty()) return {CursesInput::Kind::kKey, std::move(key)};
+  }
 }
 
 }  // namespace zf

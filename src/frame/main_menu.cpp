@@ -93,7 +93,7 @@ bool confirm_quit(Context& ctx) {
   c.close_all_files();
   c.clear_screen();
   c.move_cursor(10, 15);
-  c.put_line("END OF EXPLORER QUIZ      ");
+  c.put_line(kFarewell);
   c.set_colors(7, 0);
   return true;
 }

@@ -1,7 +1,12 @@
 #pragma once
+#include <string_view>
+
 #include "frame/context.hpp"
 
 namespace zf {
+
+// The line the quit sequence leaves on the screen as the program ends.
+inline constexpr std::string_view kFarewell = "END OF EXPLORER QUIZ      ";
 
 // Start-up (title, tune, explorer table, ENTER pause) and then the main menu loop until the
 // quit sequence ends the program.

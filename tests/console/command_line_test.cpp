@@ -1,10 +1,13 @@
 // The command line: platform settings only; a wrong option is status 64 before the screen.
+#include "console/command_line.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "app.hpp"
-#include "console/command_line.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf {
@@ -19,11 +22,10 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
 
 TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"},           {"--seed"},           {"--seed", "x"},
-      {"--seed", "-1"},      {"--drive", "1=/tmp"}, {"--drive", "A"},
-      {"--sound", "loud"},   {"--printer", "lpt1"}, {"--mono=yes"},
-      {"positional"},        {"--keys", ""},         {"--paper", "a5"},
-      {"--printer", "pdf:"}};
+      {"--bogus"},           {"--seed"},          {"--seed", "x"},        {"--seed", "-1"},
+      {"--drive", "1=/tmp"}, {"--drive", "A"},    {"--sound", "loud"},    {"--printer", "lpt1"},
+      {"--mono=yes"},        {"positional"},      {"--keys", ""},         {"--paper", "a5"},
+      {"--printer", "pdf:"}, {"--keys", "k.txt"}, {"--keys=-", "--mono"}, {"-h", "--bogus"}};
   for (const auto& args : wrong) {
     std::string out, err;
     EXPECT_EQ(run(args, &out, &err), 64) << args[0];
@@ -36,10 +38,10 @@ TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {
 
 TEST(CommandLine, SettingsAreRead) {
   std::string error;
-  const auto cl = parse_command_line({"--headless", "--keys=k.txt", "--seed", "42", "--mono",
-                                      "--drive", "c=/tmp", "--drive=B=.", "--sound", "wav:x.wav",
-                                      "--printer", "pdf:out.pdf", "--paper", "letter"},
-                                     error);
+  const auto cl = parse_command_line(
+      {"--headless", "--keys=k.txt", "--seed", "42", "--mono", "--drive", "c=/tmp", "--drive=B=.",
+       "--sound", "wav:x.wav", "--printer", "pdf:out.pdf", "--paper", "letter"},
+      error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->keys_file, "k.txt");
@@ -93,8 +95,39 @@ TEST(CommandLine, HelpAndVersion) {
   std::string out, err;
   EXPECT_EQ(run({"--version"}, &out, &err), 0);
   EXPECT_EQ(out, "zanderfell 1.2\n");
-  EXPECT_EQ(run({"--help"}, &out, &err), 0);
-  EXPECT_EQ(out.rfind("usage: zanderfell", 0), 0u);
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(run({help}, &out, &err), 0) << help;
+    EXPECT_EQ(err, "") << help;
+    EXPECT_EQ(out.rfind(usage_text(), 0), 0u) << help;
+    // Then one line per option, each saying what it does; settings give their default.
+    std::istringstream lines(out.substr(usage_text().size()));
+    std::vector<std::string> option_lines;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  -", 0) == 0) option_lines.push_back(line);
+    }
+    const std::pair<const char*, bool> options[] = {
+        {"--drive", true},     {"--printer", true}, {"--paper", true},
+        {"--sound", true},     {"--mono", true},    {"--seed", true},
+        {"--headless", false}, {"--keys", true},    {"--exam-encoding", true},
+        {"--results", true},   {"--check", false},  {"--export", false},
+        {"--import", false},   {"--grade", false},  {"--help", false},
+        {"--version", false}};
+    EXPECT_EQ(option_lines.size(), std::size(options)) << out;
+    for (const auto& [name, has_default] : options) {
+      const auto line =
+          std::find_if(option_lines.begin(), option_lines.end(), [&](const std::string& l) {
+            return l.find(std::string(name) + " ") != std::string::npos || l.ends_with(name);
+          });
+      ASSERT_NE(line, option_lines.end()) << name;
+      EXPECT_GT(line->size(), 40u) << *line;
+      if (has_default) {
+        EXPECT_NE(line->find("(default: "), std::string::npos) << *line;
+      }
+    }
+  }
+  EXPECT_NE(out.find("(default: the CUPS default destination when a server answers, else "
+                     "ZANDERFELL.pdf in the current folder)"),
+            std::string::npos);
 }
 
 TEST(CommandLine, ABadKeyScriptIsRefused) {

@@ -27,7 +27,11 @@ TEST(LineEditor, EditingKeys) {
       {"  lead{ENTER}", "  lead"},
       {"a{TAB}b{ENTER}", "a\tb"},
       {"a{CTRLJ}b{ENTER}", "a\nb"},
-      {"a{UP}b{F10}{ENTER}", std::string("a\0b\0", 4)},
+      // Extended keys other than the left arrow are ignored.
+      {"a{UP}b{F10}{ENTER}", "ab"},
+      {"Anza{HOME}{UP}{END}{DEL}{RIGHT}{ENTER}", "Anza"},
+      {"{DOWN}{PGUP}{PGDN}{INS}{F1}{F12}x{ENTER}", "x"},
+      {"ab{HOME}{LEFT}{ENTER}", "a"},
       {"{ENTER}", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(whole_line(c.keys), c.line) << c.keys;
@@ -46,6 +50,13 @@ TEST(LineEditor, EchoesAndErasesAtTheCursor) {
   EXPECT_EQ(f.row(9), std::string(21, ' ') + "help");
   EXPECT_EQ(f.console().cursor_row(), 10);
   EXPECT_EQ(f.console().cursor_column(), 1);
+}
+
+TEST(LineEditor, IgnoredKeysEchoNothing) {
+  test::ConsoleFixture f("ab{UP}{HOME}{END}{DEL}c{ENTER}");
+  f.console().move_cursor(9, 22);
+  EXPECT_EQ(f.console().read_whole_line(), "abc");
+  EXPECT_EQ(f.row(9), std::string(21, ' ') + "abc");
 }
 
 TEST(LineEditor, BackspaceAcrossAWrappedLine) {
@@ -70,10 +81,14 @@ TEST(ReadLine, ShowsThePromptAndTakesTheAnswerByTheQuoteAndCommaRules) {
     const char* answer;
   };
   const Case cases[] = {
-      {"Smith, John{ENTER}", "Smith"}, {"   lead{ENTER}", "lead"},
-      {"\"a, b\" c{ENTER}", "a, b"},   {"  \"open{ENTER}", "open"},
-      {"trail  {ENTER}", "trail  "},   {"{TAB}{CTRLJ} x{ENTER}", "x"},
-      {",x{ENTER}", ""},               {"{ENTER}", ""},
+      {"Smith, John{ENTER}", "Smith"},
+      {"   lead{ENTER}", "lead"},
+      {"\"a, b\" c{ENTER}", "a, b"},
+      {"  \"open{ENTER}", "open"},
+      {"trail  {ENTER}", "trail  "},
+      {"{TAB}{CTRLJ} x{ENTER}", "x"},
+      {",x{ENTER}", ""},
+      {"{ENTER}", ""},
   };
   for (const Case& c : cases) {
     test::ConsoleFixture f(c.keys);

@@ -108,8 +108,8 @@ ModelLine model_line(const std::vector<std::string>& keys, std::size_t& next) {
       if (!m.line.empty()) m.line.pop_back();
     } else if (plain && key[0] == zf::kKeyEscape) {
       m.line.clear();
-    } else if (m.line.size() < kMaxLine) {
-      m.line += plain ? key[0] : '\0';
+    } else if (plain && m.line.size() < kMaxLine) {
+      m.line += key[0];
       if (m.line.size() > m.longest) m.longest = m.line.size();
     }
   }

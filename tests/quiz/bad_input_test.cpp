@@ -8,31 +8,33 @@ namespace zf::test {
 namespace {
 
 TEST(BadInput, StrangeAnswersAreJudgedOrRefusedLikeAnyOther) {
+  enum Outcome { kJudged, kWarned, kAskedAgain };
   struct Entry {
     std::string keys;
-    bool judged;
+    Outcome outcome;
   };
   const Entry entries[] = {
-      {std::string(300, 'a'), true},
-      {" " + std::string(300, 'b'), false},  // a leading blank: asked again silently
-      {std::string(200, 'c') + "." + std::string(100, 'c'), false},  // punctuation
-      {"\x01\x02{TAB}{CTRLJ}\x7f", true},
-      {"{F1}{UP}{DEL}{HOME}{PGDN}{F10}{F12}{INS}", true},
-      {"\xC3\xA9\xC3\xBC\xC3\x87\xE2\x82\xAC", true},  // e-acute, u-umlaut, C-cedilla, euro
-      {std::string(300, 'a') + "@", true},             // the "@" is past the 255th character
-      {"Cabrillo\x01", true},
+      {std::string(300, 'a'), kJudged},
+      {" " + std::string(300, 'b'), kAskedAgain},                      // a leading blank
+      {std::string(200, 'c') + "." + std::string(100, 'c'), kWarned},  // punctuation
+      {"\x01\x02{TAB}{CTRLJ}\x7f", kJudged},
+      {"{F1}{UP}{DEL}{HOME}{PGDN}{F10}{F12}{INS}", kAskedAgain},  // ignored keys: an empty line
+      {"z{F1}{UP}{DEL}{HOME}{PGDN}{F10}{F12}{INS}", kJudged},
+      {"\xC3\xA9\xC3\xBC\xC3\x87\xE2\x82\xAC", kJudged},  // e-acute, u-umlaut, C-cedilla, euro
+      {std::string(300, 'a') + "@", kJudged},             // the "@" is past the 255th character
+      {"Cabrillo\x01", kJudged},
   };
   // Seed 1: question 1 is about Juan R Cabrillo.
   std::string keys = into_quiz("1");
   int judged = 0;
   for (const Entry& e : entries) {
     keys += e.keys + "{ENTER}{SNAP}";
-    if (e.judged) {
+    if (e.outcome == kJudged) {
       ++judged;
       keys += "n";
     } else {
       keys += "x";  // dismisses a warning; a silent re-entry takes it as typed text
-      if (e.keys.front() == ' ') keys += "{ESC}";
+      if (e.outcome == kAskedAgain) keys += "{ESC}";
     }
   }
   keys += "@{ENTER}{SNAP}";
@@ -45,7 +47,7 @@ TEST(BadInput, StrangeAnswersAreJudgedOrRefusedLikeAnyOther) {
     if (number.size() < 2) number = " " + number;
     EXPECT_EQ(screen_text(s, 1, 1, 12), " Question " + number) << i;
     EXPECT_EQ(screen_text(s, 1, 63, 11), "Score: 0.00") << i;
-    if (entries[i].judged) {
+    if (entries[i].outcome == kJudged) {
       EXPECT_EQ(screen_text(s, 11, 10, 27), "==> The Correct Answer Was ") << i;
       ++question;
     } else {

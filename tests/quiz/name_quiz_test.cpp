@@ -59,6 +59,16 @@ TEST(NameQuiz, IntroductionAndQuestionFrame) {
   EXPECT_EQ(screen_row(q, 24), kLegend);
 }
 
+TEST(NameQuiz, EditingKeysAfterTheRightAnswerLeaveItRight) {
+  // Keys the line editor does not use add nothing, not even an invisible character.
+  const auto run = run_headless(into_quiz("1") + "Moyne{HOME}{UP}{END}{DEL}{RIGHT}{ENTER}{SNAP}",
+                                {"--seed", "9"});
+  ASSERT_EQ(run.screens.size(), 2u);
+  EXPECT_EQ(screen_text(run.screens[0], 9, 22, 7), " Moyne ");
+  EXPECT_TRUE(is_praise_line(screen_row(run.screens[0], 11).substr(9)))
+      << screen_row(run.screens[0], 11);
+}
+
 TEST(NameQuiz, RightAnswerIsPraisedBlinkingThenPauses) {
   for (const bool mono : {false, true}) {
     std::vector<std::string> args = {"--seed", "9"};

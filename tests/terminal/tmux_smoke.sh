@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end in real terminals (tmux panes): the picture appears, keys arrive as
 # the program expects them, a resize shows the notice and brings the picture back, and every
-# way out (quit, Ctrl-C, SIGTERM, SIGHUP, a crash) leaves the terminal as it was.
+# way out (quit, Ctrl-C, SIGTERM, SIGHUP, a crash) leaves the terminal as it was. What
+# libraries print never reaches the terminal; the farewell of a quit stays on it.
 # Usage: tmux_smoke.sh PATH-TO-zanderfell
 set -u
 
@@ -33,11 +34,8 @@ tmx send-keys -t main Enter
 check "main: main menu appears" wait_for main "MAIN QUIZ MENU:"
 check "main: menu in colour" shows_colour main
 main_pid=$(cat "$WORK/main.pid")
-held_stderr() { readlink "/proc/$1/fd/2" | grep -q 'zanderfell-stderr-.*(deleted)'; }
-check "main: standard error held in a temporary file" held_stderr "$main_pid"
-echo "a library message" >> "/proc/$main_pid/fd/2"
-sleep 0.2
-check "main: a message on standard error stays off the picture" not shows main "library message"
+check "main: standard error goes nowhere while the program runs" \
+  [ "$(readlink "/proc/$main_pid/fd/2")" = /dev/null ]
 tmx send-keys -t main F10
 check "main: F10 opens the options" wait_for main "Use ARROW KEYS to move Up and Down"
 tmx send-keys -t main Down
@@ -64,7 +62,44 @@ tmx send-keys -t main Escape
 wait_gone main "(Y/N) ? ◙"
 tmx send-keys -t main Y Enter
 check_given_back main 0
-check "main: the held message is printed afterwards" grep -q "a library message" "$WORK/main.err"
+check "main: the farewell stays on the terminal" shows main "END OF EXPLORER QUIZ"
+check "main: nothing on standard error" [ ! -s "$WORK/main.err" ]
+
+# With ZANDERFELL_DEBUG=1 what libraries say is kept and shown once the terminal is back.
+start debug 80 25 ZANDERFELL_DEBUG=1
+pass_title debug
+debug_pid=$(pid_of debug)
+kept_stderr() { readlink "/proc/$1/fd/2" | grep -q 'zanderfell-stderr-.*(deleted)'; }
+check "debug: standard error kept in a temporary file" kept_stderr "$debug_pid"
+echo "a library message" >> "/proc/$debug_pid/fd/2"
+sleep 0.2
+check "debug: a message on standard error stays off the picture" not shows debug "library message"
+quit_program debug
+check_given_back debug 0
+check "debug: the kept message is shown afterwards" grep -q "a library message" "$WORK/debug.err"
+
+# The default sound on a machine without an audio device (ALSA asked for a card there is
+# not): no line of ALSA or SDL reaches the terminal, during the run or after it, and the
+# farewell is the last thing on it. Standard error is the terminal here.
+quiet_run() { # name [VAR=value...]
+  local name=$1
+  shift
+  tmx new-session -d -s "$name" -x 80 -y 25 "bash --norc --noprofile"
+  sleep 0.2
+  tmx send-keys -t "$name" "cd '$WORK' && clear && env LANG=C.UTF-8 SDL_AUDIODRIVER=alsa ALSA_CARD=zanderfell-none $* '$BIN'; echo \$? > $name.status; echo DONE-$name" Enter
+  pass_title "$name"
+  quit_program "$name"
+  wait_status "$name"
+  wait_for "$name" "DONE-$name"
+}
+no_library_lines() { ! screen_of "$1" | grep -qE 'ALSA|SDL|alsa'; }
+quiet_run nosound
+check "nosound: the program ended by itself" [ "$(cat "$WORK/nosound.status")" = 0 ]
+check "nosound: no line of ALSA or SDL on the terminal" no_library_lines nosound
+check "nosound: the farewell on the terminal" shows nosound "END OF EXPLORER QUIZ"
+# The same run with ZANDERFELL_DEBUG=1 shows that there was something to keep quiet.
+quiet_run nosound-debug ZANDERFELL_DEBUG=1
+check "nosound-debug: what ALSA said is shown afterwards" shows nosound-debug "ALSA lib"
 
 # Ctrl-C, SIGTERM and SIGHUP end the program through its own unwinding.
 start interrupt 80 25
