@@ -1,20 +1,23 @@
 #include "app.hpp"
 
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "console/command_line.hpp"
 #include "console/console.hpp"
 #include "console/cups_printer.hpp"
 #include "console/curses_front_end.hpp"
 #include "console/data_folder.hpp"
+#include "console/default_printer.hpp"
 #include "console/device_sound.hpp"
 #include "console/headless_front_end.hpp"
 #include "console/pdf_printer.hpp"
+#include "console/temporary_files.hpp"
+#include "console/whole_file.hpp"
+#include "console/written_list.hpp"
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
 #include "frame/context.hpp"
@@ -36,14 +39,28 @@ std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless)
   return make_silent_sink(false);  // no device: a beep rings the terminal bell
 }
 
+constexpr const char* kDefaultPdf = "ZANDERFELL.pdf";
+
 std::unique_ptr<PrinterBackend> make_printer(const std::string& setting, const std::string& paper) {
+  const auto named = paper_size_named(paper);
+  const PaperSize size = named ? *named : default_paper_size();
   if (setting.rfind("file:", 0) == 0) return make_file_printer(setting.substr(5));
-  if (setting.rfind("pdf:", 0) == 0) {
-    const auto named = paper_size_named(paper);
-    return make_pdf_printer(setting.substr(4), named ? *named : default_paper_size());
-  }
+  if (setting.rfind("pdf:", 0) == 0) return make_pdf_printer(setting.substr(4), size);
   if (setting.rfind("cups:", 0) == 0) return make_cups_printer(setting.substr(5));
-  return make_cups_printer("");
+  if (setting == "cups") return make_cups_printer("");
+  std::error_code ec;
+  return make_default_printer((std::filesystem::current_path(ec) / kDefaultPdf).string(), size);
+}
+
+// The key script named on the command line: only a regular file of bounded size is read.
+bool read_key_script(const std::string& path, std::string& script, std::ostream& err) {
+  const WholeFileStatus status = read_whole_file(path, script);
+  if (status == WholeFileStatus::kRead) return true;
+  const std::string why = status == WholeFileStatus::kTooLarge
+                              ? "larger than 64 MB"
+                              : std::string(whole_file_reason(status));
+  err << "zanderfell: cannot read key script '" << path << "': " << why << "\n";
+  return false;
 }
 
 DriveMap make_drives(const CommandLine& cl) {
@@ -59,9 +76,10 @@ std::uint64_t clock_seed() {
       std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
+int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, WrittenList& written) {
   ConsoleSetup setup;
   setup.front_end = &front_end;
+  setup.written = &written;
   setup.sound = make_sound(cl.sound, cl.headless);
   setup.printer = make_printer(cl.printer, cl.paper);
   setup.drives = make_drives(cl);
@@ -116,32 +134,44 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (const auto format = export_format_named(cl->export_format)) {
     return run_export(*format, cl->export_file, cl->export_out, out, err);
   }
+  if (const std::string problem = sound_file_problem(*cl); !problem.empty()) {
+    err << "zanderfell: " << problem << "\n";
+    return kUsageError;
+  }
+  // Stop and crash signals remove the temporaries of files being written; set up before the
+  // terminal's own handlers, which pass such signals on.
+  guard_temporaries();
+  WrittenList written;
   if (cl->headless) {
-    std::string script;
+    std::optional<HeadlessFrontEnd> front_end;
     if (cl->keys_file == "-") {
-      script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      front_end = HeadlessFrontEnd::from_stream(in, out);
     } else {
-      std::ifstream file(cl->keys_file, std::ios::binary);
-      if (!file) {
-        err << "zanderfell: cannot read key script '" << cl->keys_file << "'\n";
+      std::string script;
+      if (!read_key_script(cl->keys_file, script, err)) return kUsageError;
+      front_end = HeadlessFrontEnd::from_script(script, out, error);
+      if (!front_end) {
+        err << "zanderfell: " << error << "\n";
         return kUsageError;
       }
-      script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    auto front_end = HeadlessFrontEnd::from_script(script, out, error);
-    if (!front_end) {
-      err << "zanderfell: " << error << "\n";
+    const int status = run_with(*front_end, cl->mono, *cl, written);
+    err << written.text();
+    if (!front_end->script_error().empty()) {
+      err << "zanderfell: " << front_end->script_error() << "\n";
       return kUsageError;
     }
-    return run_with(*front_end, cl->mono, *cl);
+    return status;
   }
   auto front_end = make_curses_front_end(cl->mono, error);
   if (!front_end) {
     err << "zanderfell: " << error << "\n";
     return kUsageError;
   }
-  const int status = run_with(*front_end, front_end->monochrome(), *cl);
+  const int status = run_with(*front_end, front_end->monochrome(), *cl, written);
   front_end->restore();
+  // What the session wrote, once the terminal is back.
+  err << written.text();
   return status;
 }
 

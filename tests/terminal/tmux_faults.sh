@@ -109,6 +109,12 @@ between_forms() { # name
   check "$1: alignment pause after form A" wait_for "$1" "Check your Printer alignment."
 }
 
+# Standard error holds nothing but the list of what the session wrote: the printer file and
+# exam files of this run, one a line.
+only_written_list() { # name
+  ! grep -vxF -e "$WORK/$1.prn" "$WORK/$1.err" | grep -vq "^$WORK/$1.exams/[^/]*\.EXM$"
+}
+
 # One signal at one place, in one environment.
 signal_case() { # name place signal [VAR=value...]
   local name=$1 place=$2 sig=$3 began=$SECONDS
@@ -119,7 +125,7 @@ signal_case() { # name place signal [VAR=value...]
   send_signal "$name" "$sig"
   check_given_back "$name" "$(signal_status "$sig")"
   check "$name: no exam temporaries" no_temporaries "$name"
-  check "$name: nothing on standard error" [ ! -s "$WORK/$name.err" ]
+  check "$name: nothing on standard error but what was written" only_written_list "$name"
   echo "($name took $((SECONDS - began)) s)"
 }
 
