@@ -145,10 +145,11 @@ signal_case quiz-xterm at_quiz_answer HUP TERM=xterm
 signal_case versions-xterm at_version_count INT TERM=xterm
 signal_case forms-xterm between_forms TERM TERM=xterm
 
-# 26 forms of the long test to disk, a signal once form A is there: the writing stops there
-# and then, the forms written stay whole, the one being written leaves nothing.
-writing_case() { # name signal
-  local name=$1 sig=$2
+# 26 forms of the long test to disk, a signal once form A is there (or two at once): the
+# writing stops there and then, the forms written stay whole, the one being written leaves
+# nothing.
+writing_case() { # name signal [times]
+  local name=$1 sig=$2 times=${3:-1}
   start "$name" 80 25 -- $(run_args "$name")
   pass_title "$name"
   into_test "$name" 3 3
@@ -163,7 +164,8 @@ writing_case() { # name signal
   wait_for "$name" "Enter drive on which you wish the test printed [B]"
   tmx send-keys -t "$name" Enter
   check "$name: form A written" wait_file "$WORK/$name.exams/ENGL_A.EXM" 3000 0.01
-  send_signal "$name" "$sig"
+  local i
+  for ((i = 0; i < times; i++)); do send_signal "$name" "$sig"; done
   check_given_back "$name" "$(signal_status "$sig")"
   check "$name: no exam temporaries" no_temporaries "$name"
   check "$name: no half exam file" all_complete "$name" 10000
@@ -173,6 +175,9 @@ writing_case() { # name signal
 }
 writing_case writing-INT INT
 writing_case writing-TERM TERM
+# Asked twice before the program got round to the first: the second ends it at once, and the
+# form being written still leaves no temporary.
+writing_case writing-TERM-twice TERM 2
 
 # A file size limit reached while form A is written: the disk screen, with the form's
 # temporary still open under it; a signal there removes the temporary.
