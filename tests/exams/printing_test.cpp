@@ -4,6 +4,8 @@
 // without a printer gets; and the list of what a session wrote at its exit.
 #include <gtest/gtest.h>
 
+#include "console/cups_printer.hpp"
+#include "console/errors.hpp"
 #include "exams_support.hpp"
 #include "private_cups.hpp"
 #include "support/program_process.hpp"
@@ -133,6 +135,38 @@ TEST_F(CupsPrinting, AQueueOrServerPutRightWhileTheScreenWaitsGetsTheWholeRun) {
     EXPECT_EQ(jobs.at(job), reference);
     EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n");
   }
+}
+
+// The server is killed while a run is under way (its destination found, its job not yet
+// sent): the end fails as "not ready" and keeps the run; once a server is back, the end is
+// asked again and the whole run arrives as one job. In a child, so that CUPS reads its server
+// from the environment afresh.
+TEST_F(CupsPrinting, AServerKilledMidRunGetsTheWholeRunOnceBack) {
+  const std::string bytes = "\xff\r\nkilled mid-run\r\n\f\r\n";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);
+    for (const auto& [name, value] : cups_.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    auto printer = make_cups_printer(PrivateCups::kQueue);
+    std::size_t taken = 0;
+    int code = printer->begin_run() == 0 ? 0 : 1;
+    if (printer->write(bytes, taken) != 0) code |= 2;
+    cups_.kill_server();
+    if (printer->end_run() != kErrDeviceTimeout) code |= 4;
+    if (!cups_.start()) code |= 8;
+    if (printer->end_run() != 0) code |= 16;
+    cups_.stop();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  cups_.reap_server();  // the child killed it, and stopped the one it started
+  ASSERT_TRUE(cups_.start()) << cups_.why();
+  const auto jobs = cups_.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs.begin()->second, bytes);
 }
 
 // Two runs in one session and one in the next: the printer file holds all three, in order.

@@ -115,6 +115,22 @@ class PrivateCups {
     ::unlink(socket_.c_str());
   }
 
+  // Ends the server at once, as a crash would, and waits until it no longer answers (it may
+  // not be this process's child).
+  void kill_server() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    while (lpstat_answers()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pid_ = -1;
+    ::unlink(socket_.c_str());
+  }
+  // The server was killed by another process: only its end is collected here.
+  void reap_server() {
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
   // The queue takes no jobs (cupsreject), or takes them again (cupsaccept).
   bool reject() { return admin("cupsreject"); }
   bool accept() { return admin("cupsaccept"); }
