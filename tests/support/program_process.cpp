@@ -33,6 +33,13 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const Envir
                   ("zf_program_err_" + std::to_string(::getpid()) + "_" +
                    std::to_string(reinterpret_cast<std::uintptr_t>(this))))
                      .string();
+  // In the sanitizer build the program's own leak check must not blame fontconfig, which
+  // loses a few hundred bytes of its configuration once a process (the PDF printer's fonts).
+  const std::string suppressions = errors_path_ + ".lsan";
+  { std::ofstream(suppressions) << "leak:libfontconfig.so\n"; }
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string lsan_options = (lsan ? std::string(lsan) + ":" : std::string()) +
+                                   "print_suppressions=0:suppressions=" + suppressions;
   int keys[2];
   int screens[2];
   if (::pipe2(keys, O_CLOEXEC) != 0 || ::pipe2(screens, O_CLOEXEC) != 0) return;
@@ -42,6 +49,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const Envir
     ::dup2(screens[1], 1);
     const int err = ::open(errors_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, 2);
+    ::setenv("LSAN_OPTIONS", lsan_options.c_str(), 1);
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     std::vector<char*> pointers;
@@ -64,6 +72,7 @@ ProgramProcess::~ProgramProcess() {
   if (keys_fd_ >= 0) ::close(keys_fd_);
   if (screens_fd_ >= 0) ::close(screens_fd_);
   ::unlink(errors_path_.c_str());
+  ::unlink((errors_path_ + ".lsan").c_str());
 }
 
 void ProgramProcess::send(const std::string& keys) {
