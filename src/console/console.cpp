@@ -9,9 +9,8 @@ namespace zf {
 
 namespace {
 constexpr std::size_t kMaxLine = 255;
-}
 
-namespace {
+// The printer back end (none: output goes nowhere), reporting what it writes into the list.
 std::unique_ptr<PrinterBackend> reporting(std::unique_ptr<PrinterBackend> backend,
                                           WrittenList* list) {
   if (!backend) backend = make_file_printer("/dev/null");

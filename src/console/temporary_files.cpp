@@ -87,10 +87,10 @@ pid_t exam_temporary_owner(std::string_view name) {
 }  // namespace
 
 int create_temporary(int dir_fd, const std::string& base, std::string& name) {
-  static std::atomic<unsigned> serial{0};
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(++serial);
+  // The first serial not in use: another temporary of the same file of this process may be.
+  for (int serial = 1; serial <= 100 && fd < 0; ++serial) {
+    name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(serial);
     if (name.size() >= kNameMax) {
       errno = ENAMETOOLONG;
       return -1;
