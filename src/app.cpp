@@ -149,7 +149,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     } else {
       std::string script;
       if (!read_key_script(cl->keys_file, script, err)) return kUsageError;
-      front_end = HeadlessFrontEnd::from_script(script, out, error);
+      front_end = HeadlessFrontEnd::from_text(std::move(script), out, error);
       if (!front_end) {
         err << "zanderfell: " << error << "\n";
         return kUsageError;

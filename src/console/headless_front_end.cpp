@@ -91,6 +91,20 @@ std::optional<HeadlessFrontEnd> HeadlessFrontEnd::from_script(std::string_view s
   return fe;
 }
 
+std::optional<HeadlessFrontEnd> HeadlessFrontEnd::from_text(std::string script, std::ostream& out,
+                                                            std::string& error) {
+  HeadlessFrontEnd fe(out);
+  for (std::size_t pos = 0; pos < script.size(); fe.items_.clear()) {
+    if (fe.parse_item(script, pos, true) == Parsed::kError) {
+      error = fe.error_;
+      return std::nullopt;
+    }
+  }
+  fe.text_ = std::make_unique<std::istringstream>(std::move(script));
+  fe.in_ = fe.text_.get();
+  return fe;
+}
+
 HeadlessFrontEnd HeadlessFrontEnd::from_stream(std::istream& in, std::ostream& out) {
   HeadlessFrontEnd fe(out);
   fe.in_ = &in;

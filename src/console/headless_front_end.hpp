@@ -9,8 +9,10 @@
 // screen before it sends the next keys.
 #include <deque>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ class HeadlessFrontEnd final : public FrontEnd {
   // Reads the script from in as keys are needed. A bad {NAME} met on the way ends the run
   // with status 64 and script_error() says why.
   static HeadlessFrontEnd from_stream(std::istream& in, std::ostream& out);
+  // A whole script, checked at once (nullopt and error on a bad {NAME}) and then read as keys
+  // are needed, so even a large one takes no more room than its text.
+  static std::optional<HeadlessFrontEnd> from_text(std::string script, std::ostream& out,
+                                                   std::string& error);
   const std::string& script_error() const { return error_; }
 
   void present(const Screen& screen) override { (void)screen; }
@@ -58,6 +64,7 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   std::ostream* out_;
   std::istream* in_ = nullptr;
+  std::unique_ptr<std::istringstream> text_;  // the script from_text keeps
   std::string unparsed_;  // bytes read from the stream that make no whole item yet
   std::string error_;
   std::deque<Item> items_;

@@ -58,6 +58,22 @@ TEST(KeyScript, ANamedScriptThatIsNoRegularFileOfBoundedSizeIsRefused) {
   }
 }
 
+// A named script is checked whole before the run, and then runs as one on a pipe would.
+TEST(KeyScript, ANamedScriptIsCheckedWholeBeforeItRuns) {
+  Scratch dir;
+  const std::string bad = dir / "bad.keys";
+  std::ofstream(bad) << "{ENTER}{SNAP}{BOGUS}";
+  const auto refused = test::run_tool({"--headless", "--keys", bad});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "zanderfell: unknown key {BOGUS} in key script\n");
+  const std::string good = dir / "good.keys";
+  std::ofstream(good) << "{ENTER}\n{SNAP}0Y{ENTER}";
+  const auto ran = test::run_tool({"--headless", "--keys", good, "--seed", "1"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_NE(ran.out.find("MAIN QUIZ MENU:"), std::string::npos);
+}
+
 TEST(KeyScript, ABadNameMetWhileTheScriptIsReadEndsWithStatus64) {
   for (const std::string bad : {"{NOSUCHKEY}", "{ENTER"}) {
     const auto r = test::run_headless("{ENTER}{SNAP}" + bad);
