@@ -11,7 +11,8 @@ namespace zf {
 int create_temporary(int dir_fd, const std::string& base, std::string& name);
 // The temporary has been renamed into place or removed: signals leave it alone from now on.
 void forget_temporary(int dir_fd, const std::string& name);
-// Removes the exam file temporaries ("..EXM.PID.N") of processes that are gone from the folder.
+// Removes from the folder the exam file temporaries (".NAME.EXM.PID.N") of processes that are
+// gone.
 void remove_stale_temporaries(int dir_fd);
 // Takes the stop and crash signals so that they first remove the listed temporaries and then
 // go to the handler that was there before. Once a process; before any other handler of ours.
