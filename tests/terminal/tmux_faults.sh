@@ -26,7 +26,8 @@ source "$(dirname "$0")/../support/make_test_file.sh"
 make_test 3 "$WORK/tests/FREN.TST"
 make_test 10000 "$WORK/tests/ENGL.TST"
 
-signal_status() { case $1 in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; esac; }
+# A crash ends with its signal, or as the sanitizer build reports one (abort, or status 1).
+signal_status() { case $1 in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; SEGV) echo "139|134|1" ;; esac; }
 # Ctrl-C is typed, as a user would; the others come from outside.
 send_signal() { # name signal
   if [[ $2 == INT ]]; then
@@ -178,6 +179,9 @@ writing_case writing-TERM TERM
 # Asked twice before the program got round to the first: the second ends it at once, and the
 # form being written still leaves no temporary.
 writing_case writing-TERM-twice TERM 2
+# A crash while a form is written (here a SIGSEGV from outside): the terminal comes back and
+# the temporary goes too.
+writing_case writing-SEGV SEGV
 
 # A file size limit reached while form A is written: the disk screen, with the form's
 # temporary still open under it; a signal there removes the temporary.
