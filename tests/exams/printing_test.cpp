@@ -1,6 +1,7 @@
 // Printed runs end to end, through the built program: a real CUPS queue of the test's own that
 // gets the same bytes as a printer file and gets the whole run once a rejecting queue or a
-// stopped server is back; runs kept in a printer file and as numbered PDFs; the PDF a machine
+// stopped server is back; each page on paper before a page stop waits; runs kept in a printer
+// file and as numbered PDFs; the PDF a machine
 // without a printer gets; and the list of what a session wrote at its exit.
 #include <gtest/gtest.h>
 
@@ -167,6 +168,28 @@ TEST_F(CupsPrinting, AServerKilledMidRunGetsTheWholeRunOnceBack) {
   const auto jobs = cups_.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs.begin()->second, bytes);
+}
+
+// With the page stop on, each page is on paper while the program waits for the next sheet.
+TEST_F(Printing, EachPageIsOnPaperBeforeThePageStopWaits) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Sheets", 9));  // two pages a form
+  const std::string to_check =
+      kPastTitle + "{F10}{DOWN}{DOWN}{TAB}{ESC}{ENTER}" + from_menu("2") + "Y1{ENTER}N{ENTER}";
+  // The check's ENTER is the last of to_check; then a wait before each page, and the end.
+  const std::string whole = file_run(to_check + "{ENTER}{ENTER}{ENTER}");
+  const auto first_page = whole.find("\f\r\n");
+  ASSERT_NE(first_page, std::string::npos);
+  const fs::path lp = out_ / "lp";
+  ProgramProcess p(args("file:" + lp.string()), no_server());
+  p.send(to_check + "{SNAP}");
+  ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue"));
+  EXPECT_EQ(read_bytes(lp), whole.substr(0, 3));  // the run's start, before page 1
+  p.send("{ENTER}{SNAP}");
+  ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue"));
+  EXPECT_EQ(read_bytes(lp), whole.substr(0, first_page + 3));  // page 1 and its form feed
+  p.send("{ENTER}{ENTER}" + std::string(kQuit));
+  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(read_bytes(lp), whole);
 }
 
 // Two runs in one session and one in the next: the printer file holds all three, in order.

@@ -108,8 +108,9 @@ bool ProgramProcess::read_some(double seconds) {
 
 bool ProgramProcess::wait_for(const std::string& text, double seconds) {
   const auto start = std::chrono::steady_clock::now();
+  const std::size_t seen = screens_.size();
   for (;;) {
-    if (!screens_.empty() && screens_.back().find(text) != std::string::npos) return true;
+    if (screens_.size() > seen && screens_.back().find(text) != std::string::npos) return true;
     const double left = seconds - seconds_since(start);
     if (left <= 0 || !read_some(left)) return false;
   }

@@ -22,8 +22,8 @@ class ProgramProcess {
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
   void send(const std::string& keys);
-  // Reads printed screens until the last one shows the text; false when the program ended or
-  // the seconds passed first.
+  // Reads printed screens until one printed from now on shows the text; false when the
+  // program ended or the seconds passed first.
   bool wait_for(const std::string& text, double seconds = 20);
   // Ends the key script and waits for the program's end (killed after the seconds): its exit
   // status, or 128 + the signal that ended it.
