@@ -1,8 +1,8 @@
 // Printed runs end to end, through the built program: a real CUPS queue of the test's own that
 // gets the same bytes as a printer file and gets the whole run once a rejecting queue or a
 // stopped server is back; each page on paper before a page stop waits; runs kept in a printer
-// file and as numbered PDFs; the PDF a machine
-// without a printer gets; and the list of what a session wrote at its exit.
+// file and as numbered PDFs; the PDF a machine without a printer gets; and the list of what a
+// session wrote at its exit.
 #include <gtest/gtest.h>
 
 #include "console/cups_printer.hpp"
