@@ -1,9 +1,8 @@
 #include "app.hpp"
 
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -13,10 +12,14 @@
 #include "console/cups_printer.hpp"
 #include "console/curses_front_end.hpp"
 #include "console/data_folder.hpp"
+#include "console/default_printer.hpp"
 #include "console/device_sound.hpp"
 #include "console/headless_front_end.hpp"
 #include "console/pdf_printer.hpp"
 #include "console/quiet_stderr.hpp"
+#include "console/temporary_files.hpp"
+#include "console/whole_file.hpp"
+#include "console/written_list.hpp"
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
 #include "exams/import_tool.hpp"
@@ -41,14 +44,28 @@ std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless)
   return make_silent_sink(false);  // no device: a beep rings the terminal bell
 }
 
+constexpr const char* kDefaultPdf = "ZANDERFELL.pdf";
+
 std::unique_ptr<PrinterBackend> make_printer(const std::string& setting, const std::string& paper) {
+  const auto named = paper_size_named(paper);
+  const PaperSize size = named ? *named : default_paper_size();
   if (setting.rfind("file:", 0) == 0) return make_file_printer(setting.substr(5));
-  if (setting.rfind("pdf:", 0) == 0) {
-    const auto named = paper_size_named(paper);
-    return make_pdf_printer(setting.substr(4), named ? *named : default_paper_size());
-  }
+  if (setting.rfind("pdf:", 0) == 0) return make_pdf_printer(setting.substr(4), size);
   if (setting.rfind("cups:", 0) == 0) return make_cups_printer(setting.substr(5));
-  return make_cups_printer("");
+  if (setting == "cups") return make_cups_printer("");
+  std::error_code ec;
+  return make_default_printer((std::filesystem::current_path(ec) / kDefaultPdf).string(), size);
+}
+
+// The key script named on the command line: only a regular file of bounded size is read.
+bool read_key_script(const std::string& path, std::string& script, std::ostream& err) {
+  const WholeFileStatus status = read_whole_file(path, script);
+  if (status == WholeFileStatus::kRead) return true;
+  const std::string why = status == WholeFileStatus::kTooLarge
+                              ? "larger than 64 MB"
+                              : std::string(whole_file_reason(status));
+  err << "zanderfell: cannot read key script '" << path << "': " << why << "\n";
+  return false;
 }
 
 DriveMap make_drives(const CommandLine& cl) {
@@ -64,9 +81,10 @@ std::uint64_t clock_seed() {
       std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
+int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, WrittenList& written) {
   ConsoleSetup setup;
   setup.front_end = &front_end;
+  setup.written = &written;
   setup.sound = make_sound(cl.sound, cl.headless);
   setup.printer = make_printer(cl.printer, cl.paper);
   setup.drives = make_drives(cl);
@@ -79,8 +97,11 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl) {
 // Every closing line of the program's own, written once the terminal is given back and library
 // output is no longer swallowed. After a quit at the terminal, the farewell the quit left on
 // the screen stays visible on standard output.
-void write_final_lines(bool quit_on_terminal, std::ostream& out, std::ostream& err) {
+void write_final_lines(bool quit_on_terminal, const WrittenList& written, std::ostream& out,
+                       std::ostream& err) {
   if (quit_on_terminal) out << trim_blanks(std::string(kFarewell)) << std::endl;
+  // What the session wrote, once the terminal is back.
+  err << written.text();
   err.flush();
 }
 
@@ -136,23 +157,26 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (const auto format = bank_format_named(cl->import_format)) {
     return run_import(*format, cl->import_file, cl->import_out, out, err);
   }
+  if (const std::string problem = sound_file_problem(*cl); !problem.empty()) {
+    err << "zanderfell: " << problem << "\n";
+    return kUsageError;
+  }
+  // Stop and crash signals remove the temporaries of files being written; set up before the
+  // terminal's own handlers, which pass such signals on.
+  guard_temporaries();
+  WrittenList written;
   std::optional<HeadlessFrontEnd> headless;
   if (cl->headless) {
-    std::string script;
     if (cl->keys_file == "-") {
-      script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      headless = HeadlessFrontEnd::from_stream(in, out);
     } else {
-      std::ifstream file(cl->keys_file, std::ios::binary);
-      if (!file) {
-        err << "zanderfell: cannot read key script '" << cl->keys_file << "'\n";
+      std::string script;
+      if (!read_key_script(cl->keys_file, script, err)) return kUsageError;
+      headless = HeadlessFrontEnd::from_text(std::move(script), out, error);
+      if (!headless) {
+        err << "zanderfell: " << error << "\n";
         return kUsageError;
       }
-      script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    headless = HeadlessFrontEnd::from_script(script, out, error);
-    if (!headless) {
-      err << "zanderfell: " << error << "\n";
-      return kUsageError;
     }
   }
   int status = 0;
@@ -160,7 +184,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     // Sound and printing are shut down inside run_with, while their libraries are still quiet.
     QuietStderr quiet;
     if (headless) {
-      status = run_with(*headless, cl->mono, *cl);
+      status = run_with(*headless, cl->mono, *cl, written);
     } else {
       auto terminal = make_curses_front_end(cl->mono, quiet, error);
       if (!terminal) {
@@ -168,11 +192,15 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
         err << "zanderfell: " << error << "\n";
         return kUsageError;
       }
-      status = run_with(*terminal, terminal->monochrome(), *cl);
+      status = run_with(*terminal, terminal->monochrome(), *cl, written);
       terminal->restore();
     }
   }
-  write_final_lines(!headless && status == 0, out, err);
+  write_final_lines(!headless && status == 0, written, out, err);
+  if (headless && !headless->script_error().empty()) {
+    err << "zanderfell: " << headless->script_error() << "\n";
+    return kUsageError;
+  }
   return status;
 }
 

@@ -1,8 +1,13 @@
 #include "console/command_line.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <cerrno>
+#include <cstring>
 
 namespace zf {
 
@@ -107,6 +112,19 @@ std::optional<CommandLine> parse_teacher_tool(const std::vector<std::string>& ar
 }
 
 }  // namespace
+
+std::string sound_file_problem(const CommandLine& cl) {
+  if (cl.sound.rfind("wav:", 0) != 0 && cl.sound.rfind("log:", 0) != 0) return {};
+  const std::string path = cl.sound.substr(4);
+  // Without waiting: a pipe whose reader has not come yet is a place the sound can go.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno == ENXIO) return {};
+  return "--sound: cannot create '" + path + "': " + std::strerror(errno);
+}
 
 std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"

@@ -14,11 +14,13 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   bool mono = false;
   std::vector<std::pair<char, std::string>> drives;
-  std::string sound = "on";      // on | off | wav:FILE | log:FILE
-  std::string printer = "cups";  // cups | cups:QUEUE | file:PATH | pdf:PATH
-  std::string paper;             // a4 | letter; empty: from the locale
-  bool exam_utf8 = false;        // --exam-encoding utf8
-  std::string results_file;      // --results FILE: a row per finished quiz or test
+  std::string sound = "on";  // on | off | wav:FILE | log:FILE
+  // cups | cups:QUEUE | file:PATH | pdf:PATH; empty: the CUPS default destination when a
+  // server has one, else a PDF in the current folder
+  std::string printer;
+  std::string paper;       // a4 | letter; empty: from the locale
+  bool exam_utf8 = false;  // --exam-encoding utf8
+  std::string results_file;  // --results FILE: a row per finished quiz or test
   bool help = false;
   bool version = false;
   // A teacher's tool run instead of the program: --check FILE, or --export FORMAT FILE [OUT]
@@ -40,6 +42,10 @@ struct CommandLine {
 // Parses argv; on a wrong option returns nullopt and a one-line message in error.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args,
                                               std::string& error);
+
+// A sound file (--sound wav:PATH or log:PATH) that cannot be created: a one-line message;
+// empty when it can. The file is created (empty) by the check.
+std::string sound_file_problem(const CommandLine& cl);
 
 std::string usage_text();
 // The usage, then one line per option with what it does and its default.

@@ -10,14 +10,23 @@ namespace zf {
 
 namespace {
 constexpr std::size_t kMaxLine = 255;
+
+// The printer back end (none: output goes nowhere), reporting what it writes into the list.
+std::unique_ptr<PrinterBackend> reporting(std::unique_ptr<PrinterBackend> backend,
+                                          WrittenList* list) {
+  if (!backend) backend = make_file_printer("/dev/null");
+  backend->report_to(list);
+  return backend;
 }
+}  // namespace
 
 Console::Console(ConsoleSetup setup)
     : front_end_(setup.front_end),
+      written_(setup.written ? setup.written : &own_written_),
       clock_(setup.front_end->virtual_time()),
       sound_(setup.sound ? std::move(setup.sound) : make_silent_sink(true), clock_,
              *setup.front_end),
-      printer_(setup.printer ? std::move(setup.printer) : make_file_printer("/dev/null")),
+      printer_(reporting(std::move(setup.printer), written_)),
       drives_(std::move(setup.drives)),
       files_(drives_),
       random_(setup.seed),
@@ -28,6 +37,7 @@ Console::Console(ConsoleSetup setup)
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   files_.set_output_utf8(setup.exam_files_utf8);
+  files_.report_to(written_);
 }
 
 Console::~Console() { finish(); }
@@ -35,7 +45,8 @@ Console::~Console() { finish(); }
 void Console::finish() {
   if (finished_) return;
   finished_ = true;
-  printer_.end_run();
+  // A run the program did not end itself (a stop) is not completed: no half job or PDF.
+  printer_.abandon();
   sound_.finish();
 }
 
@@ -151,6 +162,10 @@ void Console::printer_tab(int column) {
 }
 void Console::printer_end_run() {
   if (const int err = printer_.end_run()) raise_error(err);
+}
+int Console::printer_resend() { return printer_.resend(); }
+void Console::printer_flush() {
+  if (const int err = printer_.flush()) raise_error(err);
 }
 
 void Console::open_file(std::string_view name, char mode, int number) {

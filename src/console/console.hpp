@@ -15,6 +15,7 @@
 #include "console/random.hpp"
 #include "console/screen.hpp"
 #include "console/sound.hpp"
+#include "console/written_list.hpp"
 
 namespace zf {
 
@@ -26,6 +27,8 @@ struct ConsoleSetup {
   std::uint64_t seed = 0;
   bool exam_files_utf8 = false;  // files written as UTF-8 instead of CP437
   std::string results_log;       // --results FILE; empty: no log
+  // Where the files written and the jobs sent are listed; none: the console keeps its own.
+  WrittenList* written = nullptr;
 };
 
 class Console {
@@ -83,6 +86,14 @@ class Console {
   void printer_tab(int column);
   // Ends the printed run: its bytes go out as one job.
   void printer_end_run();
+  // After a printer failure: sends again what the failed step kept; 0 or the error number.
+  int printer_resend();
+  // After a printer failure: gives up the rest of this printed run.
+  void printer_give_up() { printer_.give_up(); }
+  // True when something of the current or the last printed run was given up.
+  bool printer_run_lost() const { return printer_.run_lost(); }
+  // Sends the pages so far before a wait.
+  void printer_flush();
 
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
@@ -102,6 +113,8 @@ class Console {
   void close_file(int number);
   void close_all_files();
   const DriveMap& drives() const { return drives_; }
+  // The files written and the jobs sent so far.
+  const WrittenList& written() const { return *written_; }
 
   // The results log: one row per finished quiz or test, header first when the log is new.
   bool results_log_wanted() const { return !results_log_.empty(); }
@@ -115,13 +128,15 @@ class Console {
   Clock& clock() { return clock_; }
   FrontEnd& front_end() { return *front_end_; }
 
-  // The run is over: sound files are completed and the front end shows the last screen.
+  // The run is over: sound files are completed and a printed run still open is dropped.
   void finish();
 
  private:
   std::string edit_line();
 
   FrontEnd* front_end_;
+  WrittenList own_written_;
+  WrittenList* written_;
   Screen screen_;
   Clock clock_;
   Sound sound_;

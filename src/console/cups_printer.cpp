@@ -16,6 +16,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 // Collects a run's bytes and sends them as one raw job when the run ends. The destination is
 // looked up when the run begins, so a missing server or queue fails before anything is sent.
+// The bytes stay until a job holding all of them has been accepted.
 class CupsPrinter final : public PrinterBackend {
  public:
   explicit CupsPrinter(const std::string& queue) {
@@ -27,7 +28,6 @@ class CupsPrinter final : public PrinterBackend {
 
   int begin_run() override {
     bytes_.clear();
-    in_run_ = false;
     if (!cups_) cups_ = load_cups_calls();
     if (!cups_) return kErrDeviceTimeout;  // no libcups: no print server to reach
     cups_dest_t* dest =
@@ -36,36 +36,42 @@ class CupsPrinter final : public PrinterBackend {
     if (!dest) return kErrDeviceTimeout;
     dest_name_ = dest->name;
     cups_->cupsFreeDests(1, dest);
-    in_run_ = true;
     return 0;
   }
 
-  int write(std::string_view bytes) override {
-    if (!in_run_) return kErrDeviceTimeout;
+  int write(std::string_view bytes, std::size_t& taken) override {
     bytes_.append(bytes);
+    taken = bytes.size();
     return 0;
   }
 
   int end_run() override {
-    if (!in_run_) return 0;
-    in_run_ = false;
-    const std::string data = std::move(bytes_);
-    bytes_.clear();
-    if (data.empty()) return 0;
+    if (bytes_.empty()) return 0;
     const int job =
         cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, dest_name_.c_str(), kJobTitle, 0, nullptr);
-    if (job == 0) return kErrDeviceTimeout;
+    if (job == 0) return kErrDeviceTimeout;  // no server, or a queue that takes no jobs
+    if (const int err = send_document(job)) {
+      cups_->cupsCancelJob(dest_name_.c_str(), job);
+      return err;
+    }
+    record("CUPS job " + dest_name_ + "-" + std::to_string(job));
+    bytes_.clear();
+    return 0;
+  }
+
+  void abandon_run() override { bytes_.clear(); }
+
+ private:
+  int send_document(int job) {
     if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str(), job, kJobTitle,
                                  CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      cups_->cupsCancelJob(dest_name_.c_str(), job);
       return kErrDeviceIo;
     }
-    for (std::size_t done = 0; done < data.size(); done += kChunk) {
-      const std::size_t n = std::min(kChunk, data.size() - done);
-      if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data() + done, n) !=
+    for (std::size_t done = 0; done < bytes_.size(); done += kChunk) {
+      const std::size_t n = std::min(kChunk, bytes_.size() - done);
+      if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes_.data() + done, n) !=
           HTTP_STATUS_CONTINUE) {
         cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_name_.c_str());
-        cups_->cupsCancelJob(dest_name_.c_str(), job);
         return kErrDeviceIo;
       }
     }
@@ -76,13 +82,11 @@ class CupsPrinter final : public PrinterBackend {
     return 0;
   }
 
- private:
   std::optional<CupsCalls> cups_;  // loaded by the first run
   std::string queue_;
   std::string instance_;
   std::string dest_name_;
   std::string bytes_;
-  bool in_run_ = false;
 };
 
 }  // namespace

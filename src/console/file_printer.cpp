@@ -1,46 +1,58 @@
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 
 #include "console/errors.hpp"
+#include "console/print_target.hpp"
 #include "console/printer.hpp"
 
 namespace zf {
 
 namespace {
 
+// Every run is appended to the file or device. After a failed write the target is opened
+// again for the next one, so a pipe whose reader went away gets the rest once a reader is back.
 class FilePrinter final : public PrinterBackend {
  public:
-  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-  ~FilePrinter() override {
-    if (file_) std::fclose(file_);
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {
+    std::error_code ec;
+    shown_ = std::filesystem::absolute(path_, ec).string();
+    if (shown_.empty()) shown_ = path_;
   }
-  int begin_run() override {
-    // Opened without waiting, so a pipe that nobody reads is a printer that is not ready
-    // rather than a wait for ever; the writes then block as usual.
-    const int fd =
-        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return kErrDeviceTimeout;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) ::close(fd);
-    return file_ ? 0 : kErrDeviceTimeout;
-  }
-  int write(std::string_view bytes) override {
-    if (!file_) return kErrDeviceTimeout;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() ? 0 : kErrDeviceIo;
+  ~FilePrinter() override { close_target(); }
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+
+  int begin_run() override { return open_target(); }
+  int write(std::string_view bytes, std::size_t& taken) override {
+    taken = 0;
+    if (const int err = open_target()) return err;
+    const int err = write_print_bytes(fd_, bytes, taken);
+    if (taken > 0) record(shown_);
+    if (err) close_target();
+    return err;
   }
   int end_run() override {
-    if (!file_) return 0;
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok ? 0 : kErrDeviceIo;
+    if (fd_ < 0) return 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return closed ? 0 : kErrDeviceIo;
   }
+  void abandon_run() override { close_target(); }
 
  private:
+  int open_target() {
+    if (fd_ < 0) fd_ = open_print_target(path_, true);
+    return fd_ < 0 ? kErrDeviceTimeout : 0;
+  }
+  void close_target() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::string shown_;  // the whole path, as the list of files written shows it
+  int fd_ = -1;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
 #include "console/sha256.hpp"
+#include "console/temporary_files.hpp"
 
 namespace zf {
 
@@ -68,7 +69,10 @@ void FileTable::discard(OpenFile& f) {
     f.fd = -1;
   }
   // Through the folder's own handle: the folder may have been moved or replaced meanwhile.
-  if (!f.temp_path.empty() && f.dir_fd >= 0) ::unlinkat(f.dir_fd, f.temp_path.c_str(), 0);
+  if (!f.temp_path.empty() && f.dir_fd >= 0) {
+    ::unlinkat(f.dir_fd, f.temp_path.c_str(), 0);
+    forget_temporary(f.dir_fd, f.temp_path);
+  }
   f.temp_path.clear();
   if (f.dir_fd >= 0) ::close(f.dir_fd);
   f.dir_fd = -1;
@@ -105,16 +109,12 @@ int FileTable::open(std::string_view name, char mode, int number, bool digest) {
     if (folder.empty()) folder = ".";
     const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) return error_of_errno(errno);
+    sweep_folder(dir_fd);
     // A temporary beside the real name, created through the folder's handle so that it is
     // renamed or removed in that same folder whatever happens to its path meanwhile.
     const std::string base = path.filename().string();
-    int fd = -1;
     std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++temp_serial_);
-      fd = ::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = create_temporary(dir_fd, base, temp);
     if (fd < 0) {
       const int err = error_of_errno(errno);
       ::close(dir_fd);
@@ -125,6 +125,8 @@ int FileTable::open(std::string_view name, char mode, int number, bool digest) {
     f.temp_path = temp;
     f.final_path = base;
     f.folder_path = folder.string();
+    std::error_code ec;
+    f.shown_path = std::filesystem::absolute(path, ec).string();
   }
   files_.emplace(number, std::move(f));
   return 0;
@@ -288,13 +290,25 @@ int FileTable::close(int number) {
       ::unlinkat(f.dir_fd, f.temp_path.c_str(), 0);
       if (reported) err = 0;
       if (err == kErrPathNotFound) err = kErrDeviceIo;
+    } else if (written_) {
+      written_->add(f.shown_path.empty() ? f.final_path : f.shown_path);
     }
+    forget_temporary(f.dir_fd, f.temp_path);
     f.temp_path.clear();
     ::close(f.dir_fd);
     f.dir_fd = -1;
   }
   files_.erase(it);
   return err;
+}
+
+void FileTable::sweep_folder(int dir_fd) {
+  struct stat st {};
+  if (::fstat(dir_fd, &st) != 0) return;
+  const std::pair<unsigned long long, unsigned long long> folder(st.st_dev, st.st_ino);
+  if (std::find(swept_.begin(), swept_.end(), folder) != swept_.end()) return;
+  swept_.push_back(folder);
+  remove_stale_temporaries(dir_fd);
 }
 
 int FileTable::close_all() {

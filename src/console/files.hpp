@@ -6,8 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/drives.hpp"
+#include "console/written_list.hpp"
 
 namespace zf {
 
@@ -16,6 +19,8 @@ class FileTable {
   explicit FileTable(const DriveMap& drives) : drives_(drives) {}
   // Output files written as UTF-8 instead of CP437.
   void set_output_utf8(bool utf8) { output_utf8_ = utf8; }
+  // Where each output file completed under its name is listed.
+  void report_to(WrittenList* list) { written_ = list; }
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -55,6 +60,7 @@ class FileTable {
     std::string final_path;   // output: the name in its folder
     std::string temp_path;    // output: the temporary's name in the same folder
     std::string folder_path;  // output: the folder as the drive named it
+    std::string shown_path;   // output: the whole path, as the list of files written shows it
     int dir_fd = -1;          // output: the folder, held open while the file is written
     int fd = -1;
     int column = 1;
@@ -64,11 +70,14 @@ class FileTable {
   void discard(OpenFile& f);
   // True while the folder's name still leads to the folder the file was opened in.
   static bool same_folder(const OpenFile& f);
+  // Removes temporaries left by processes that are gone, once a folder a session.
+  void sweep_folder(int dir_fd);
 
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
   bool output_utf8_ = false;
-  unsigned temp_serial_ = 0;
+  WrittenList* written_ = nullptr;
+  std::vector<std::pair<unsigned long long, unsigned long long>> swept_;  // device, inode
 };
 
 }  // namespace zf

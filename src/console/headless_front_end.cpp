@@ -30,60 +30,122 @@ const std::map<std::string, std::string>& special_keys() {
 
 }  // namespace
 
+HeadlessFrontEnd::Parsed HeadlessFrontEnd::parse_item(std::string_view text, std::size_t& pos,
+                                                      bool at_end) {
+  const char c = text[pos];
+  if (c == '\n' || c == '\r') {
+    ++pos;
+    return Parsed::kNothing;
+  }
+  if (c == '{') {
+    if (pos + 1 >= text.size() && !at_end) return Parsed::kIncomplete;
+    if (pos + 1 < text.size() && text[pos + 1] == '{') {
+      items_.push_back({Item::kKey, "{"});
+      pos += 2;
+      return Parsed::kItem;
+    }
+    const auto close = text.find('}', pos);
+    if (close == std::string_view::npos) {
+      if (!at_end) return Parsed::kIncomplete;
+      error_ = "unclosed { in key script";
+      return Parsed::kError;
+    }
+    const std::string name(text.substr(pos + 1, close - pos - 1));
+    pos = close + 1;
+    if (name == "SNAP") {
+      items_.push_back({Item::kSnap, {}});
+    } else if (name == "ATTRS") {
+      items_.push_back({Item::kAttrs, {}});
+    } else if (const auto it = special_keys().find(name); it != special_keys().end()) {
+      items_.push_back({Item::kKey, it->second});
+    } else {
+      error_ = "unknown key {" + name + "} in key script";
+      return Parsed::kError;
+    }
+    return Parsed::kItem;
+  }
+  const auto lead = static_cast<unsigned char>(c);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (pos + length > text.size() && !at_end) return Parsed::kIncomplete;
+  const char32_t code = next_utf8(text, pos);
+  if (code < 128) {
+    items_.push_back({Item::kKey, std::string(1, static_cast<char>(code))});
+  } else if (const auto b = unicode_to_cp437(code)) {
+    items_.push_back({Item::kKey, std::string(1, static_cast<char>(*b))});
+  } else {
+    return Parsed::kNothing;
+  }
+  return Parsed::kItem;
+}
+
 std::optional<HeadlessFrontEnd> HeadlessFrontEnd::from_script(std::string_view script,
-                                                               std::ostream& out,
-                                                               std::string& error) {
+                                                              std::ostream& out,
+                                                              std::string& error) {
   HeadlessFrontEnd fe(out);
-  std::size_t pos = 0;
-  while (pos < script.size()) {
-    const char c = script[pos];
-    if (c == '\n' || c == '\r') {
-      ++pos;
-      continue;
-    }
-    if (c == '{') {
-      if (pos + 1 < script.size() && script[pos + 1] == '{') {
-        fe.items_.push_back({Item::kKey, "{"});
-        pos += 2;
-        continue;
-      }
-      const auto close = script.find('}', pos);
-      if (close == std::string_view::npos) {
-        error = "unclosed { in key script";
-        return std::nullopt;
-      }
-      const std::string name(script.substr(pos + 1, close - pos - 1));
-      pos = close + 1;
-      if (name == "SNAP") {
-        fe.items_.push_back({Item::kSnap, {}});
-      } else if (name == "ATTRS") {
-        fe.items_.push_back({Item::kAttrs, {}});
-      } else if (const auto it = special_keys().find(name); it != special_keys().end()) {
-        fe.items_.push_back({Item::kKey, it->second});
-      } else {
-        error = "unknown key {" + name + "} in key script";
-        return std::nullopt;
-      }
-      continue;
-    }
-    const char32_t code = next_utf8(script, pos);
-    if (code < 128) {
-      fe.items_.push_back({Item::kKey, std::string(1, static_cast<char>(code))});
-    } else if (const auto b = unicode_to_cp437(code)) {
-      fe.items_.push_back({Item::kKey, std::string(1, static_cast<char>(*b))});
+  for (std::size_t pos = 0; pos < script.size();) {
+    if (fe.parse_item(script, pos, true) == Parsed::kError) {
+      error = fe.error_;
+      return std::nullopt;
     }
   }
   return fe;
 }
 
+std::optional<HeadlessFrontEnd> HeadlessFrontEnd::from_text(std::string script, std::ostream& out,
+                                                            std::string& error) {
+  HeadlessFrontEnd fe(out);
+  for (std::size_t pos = 0; pos < script.size(); fe.items_.clear()) {
+    if (fe.parse_item(script, pos, true) == Parsed::kError) {
+      error = fe.error_;
+      return std::nullopt;
+    }
+  }
+  fe.text_ = std::make_unique<std::istringstream>(std::move(script));
+  fe.in_ = fe.text_.get();
+  return fe;
+}
+
+HeadlessFrontEnd HeadlessFrontEnd::from_stream(std::istream& in, std::ostream& out) {
+  HeadlessFrontEnd fe(out);
+  fe.in_ = &in;
+  return fe;
+}
+
+bool HeadlessFrontEnd::read_item() {
+  while (in_) {
+    // One character at a time: a pipe's read returns what is there and never waits for more.
+    const int c = in_->get();
+    const bool at_end = c == std::char_traits<char>::eof();
+    if (at_end) {
+      in_ = nullptr;
+      if (unparsed_.empty()) return false;
+    } else {
+      unparsed_ += static_cast<char>(c);
+    }
+    std::size_t pos = 0;
+    while (pos < unparsed_.size()) {
+      const Parsed parsed = parse_item(unparsed_, pos, at_end);
+      if (parsed == Parsed::kIncomplete) break;
+      if (parsed == Parsed::kError) {
+        in_ = nullptr;
+        unparsed_.clear();
+        throw ProgramExit{64};
+      }
+    }
+    unparsed_.erase(0, pos);
+    if (!items_.empty()) return true;
+  }
+  return false;
+}
+
 std::string HeadlessFrontEnd::next_key(const Screen& screen) {
-  while (!items_.empty()) {
+  while (!items_.empty() || read_item()) {
     Item item = std::move(items_.front());
     items_.pop_front();
     if (item.kind == Item::kSnap) {
-      *out_ << screen_text(screen);
+      *out_ << screen_text(screen) << std::flush;
     } else if (item.kind == Item::kAttrs) {
-      *out_ << attribute_text(screen);
+      *out_ << attribute_text(screen) << std::flush;
     } else {
       return item.key;
     }
@@ -107,7 +169,11 @@ std::string HeadlessFrontEnd::wait_key(const Screen& screen) {
 std::string HeadlessFrontEnd::poll_key(const Screen& screen) { return next_key(screen); }
 
 void HeadlessFrontEnd::finish(const Screen& screen) {
-  next_key(screen);  // a {SNAP} or {ATTRS} left at the end still prints
+  try {
+    next_key(screen);  // a {SNAP} or {ATTRS} left at the end still prints
+  } catch (const ProgramExit&) {
+    // A bad {NAME} after the end: the run is over anyway, script_error() says so.
+  }
   *out_ << screen_text(screen);
   out_->flush();
 }

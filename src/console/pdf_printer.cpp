@@ -12,11 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "console/cairo_calls.hpp"
-#include "console/cp437.hpp"
 #include "console/errors.hpp"
+#include "console/pdf_pages.hpp"
+#include "console/print_target.hpp"
+#include "console/temporary_files.hpp"
 
 namespace zf {
 
@@ -66,279 +67,167 @@ std::optional<PaperSize> paper_of_file(const std::string& path) {
   return std::nullopt;
 }
 
-constexpr int kColumns = 80;
-constexpr int kLinesPerPage = 66;
-constexpr int kTabWidth = 8;
-constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kSideMargin = 15 * kPointsPerMm;
-constexpr double kTopMargin = 12 * kPointsPerMm;  // and the bottom margin
+constexpr double kA4Width = 595.2756;  // points
+constexpr double kA4Height = 841.8898;
+constexpr double kLetterWidth = 612;
+constexpr double kLetterHeight = 792;
+constexpr int kMostNames = 10000;
 
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The name of the n-th PDF of a run at base: "forms.pdf", then "forms-2.pdf", "forms-3.pdf".
+std::string numbered_name(const std::string& base, int n) {
+  if (n == 1) return base;
+  const std::filesystem::path p(base);
+  return p.stem().string() + "-" + std::to_string(n) + p.extension().string();
+}
+
+// Moves the temporary to the first free name; never replaces anything. Returns the name, or
+// empty with errno set.
+std::string put_in_place(int dir_fd, const std::string& temp, const std::string& base) {
+  for (int n = 1; n <= kMostNames; ++n) {
+    const std::string name = numbered_name(base, n);
+    if (::renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE) == 0) return name;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return {};
+    // A file system without renames that refuse to replace: a hard link refuses just as well.
+    if (::linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0) == 0) {
+      ::unlinkat(dir_fd, temp.c_str(), 0);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
+// Keeps the run's bytes and sets them as one PDF when the run ends. A device or a pipe at the
+// path gets the PDF written straight to it; anywhere else the PDF goes to a temporary that is
+// renamed to the first free name, so no file is ever replaced and no half PDF ever stands under
+// a name. A failed end leaves the run as it stood, to be ended again.
 class PdfPrinter final : public PrinterBackend {
  public:
   PdfPrinter(std::string path, PaperSize paper) : path_(std::move(path)) {
     if (paper == PaperSize::kLetter) {
-      page_width_ = 612;
-      page_height_ = 792;
+      page_width_ = kLetterWidth;
+      page_height_ = kLetterHeight;
     }
+    const std::filesystem::path target(path_);
+    folder_ = target.has_parent_path() ? target.parent_path().string() : ".";
+    base_ = target.filename().string();
   }
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
-  ~PdfPrinter() override { discard(); }
+  ~PdfPrinter() override { abandon_run(); }
 
   int begin_run() override {
-    discard();
+    abandon_run();
     if (!cairo_) cairo_ = load_cairo_calls();
     if (!cairo_) return kErrDeviceTimeout;  // no libcairo: no PDF printer to reach
-    const std::filesystem::path target(path_);
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) return kErrDeviceTimeout;
-    ::fchmod(fd_, 0644);
-    temp_path_ = name.data();
-
-    surface_ = cairo_->cairo_pdf_surface_create_for_stream(&PdfPrinter::write_out, this,
-                                                           page_width_, page_height_);
-    cairo_->cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "ZANDERFELL");
-    cr_ = cairo_->cairo_create(surface_);
-    if (cairo_->cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-      discard();
-      return kErrDeviceTimeout;
+    struct stat st {};
+    direct_ = ::lstat(path_.c_str(), &st) == 0 &&
+              (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (direct_) {
+      fd_ = open_print_target(path_, false);
+      return fd_ < 0 ? kErrDeviceTimeout : 0;
     }
-    set_up_font();
-    line_ = 1;
-    column_ = 1;
-    page_open_ = false;
-    pages_ = 0;
-    failed_ = false;
-    return 0;
+    if (base_.empty() || base_ == "." || base_ == "..") return kErrDeviceTimeout;
+    return ::access(folder_.c_str(), W_OK | X_OK) == 0 ? 0 : kErrDeviceTimeout;
   }
 
-  int write(std::string_view bytes) override {
-    if (!cr_ || failed_) return kErrDeviceIo;
-    for (const char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      switch (byte) {
-        case '\r':
-          flush_run();
-          column_ = 1;
-          break;
-        case '\n':
-          flush_run();
-          ++line_;
-          break;
-        case '\f':
-          flush_run();
-          form_feed();
-          break;
-        case '\t':
-          flush_run();
-          column_ = (column_ - 1) / kTabWidth * kTabWidth + kTabWidth + 1;
-          break;
-        default:
-          // Other control characters and the blank 255 take no room on the paper.
-          if (byte < 32 || byte == 127 || byte == 255) break;
-          put_char(byte);
-          break;
-      }
-    }
-    flush_run();
-    return check();
+  int write(std::string_view bytes, std::size_t& taken) override {
+    bytes_.append(bytes);
+    taken = bytes.size();
+    return 0;
   }
 
   int end_run() override {
-    if (!cr_) return 0;
-    if (!failed_) {
-      flush_run();
-      if (page_open_) eject_page();
-      check();
-    }
-    if (failed_ || pages_ == 0) {
-      const bool failed = failed_;
-      discard();
-      return failed ? kErrDeviceIo : 0;
-    }
-    cairo_->cairo_destroy(cr_);
-    cr_ = nullptr;
-    cairo_->cairo_surface_finish(surface_);
-    const bool drawn = cairo_->cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !failed_;
-    cairo_->cairo_surface_destroy(surface_);
-    surface_ = nullptr;
-    const bool synced = drawn && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    if (!cairo_) return 0;
+    const int err = direct_ ? send_to_device() : put_in_folder();
+    if (!err) abandon_run();
+    return err;
+  }
+
+  void abandon_run() override {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!synced || !closed || std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-      discard();
-      return kErrDeviceIo;
-    }
-    temp_path_.clear();
-    return 0;
+    bytes_.clear();
+    pdf_.clear();
+    rendered_ = false;
+    sent_ = 0;
   }
 
  private:
-  static cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-    auto* self = static_cast<PdfPrinter*>(closure);
-    while (length > 0) {
-      const ssize_t n = ::write(self->fd_, data, length);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        self->failed_ = true;
-        return CAIRO_STATUS_WRITE_ERROR;
-      }
-      data += n;
-      length -= static_cast<unsigned int>(n);
+  int send_to_device() {
+    if (!rendered_) {
+      const int pages = render_pdf(*cairo_, bytes_, page_width_, page_height_,
+                                   [this](const unsigned char* data, unsigned int length) {
+                                     pdf_.append(reinterpret_cast<const char*>(data), length);
+                                     return true;
+                                   });
+      if (pages < 0) return kErrDeviceIo;
+      if (pages == 0) pdf_.clear();  // nothing on paper: nothing to send
+      rendered_ = true;
     }
-    return CAIRO_STATUS_SUCCESS;
-  }
-
-  // 80 columns fill the width between the side margins; 66 lines the height between the top and
-  // bottom margins.
-  void set_up_font() {
-    cairo_font_options_t* options = cairo_->cairo_font_options_create();
-    cairo_->cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_->cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_->cairo_set_font_options(cr_, options);
-    cairo_->cairo_font_options_destroy(options);
-    cairo_->cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
-                                   CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_->cairo_set_font_size(cr_, 1.0);
-    cairo_text_extents_t one;
-    cairo_->cairo_text_extents(cr_, "0", &one);
-    cell_width_ = (page_width_ - 2 * kSideMargin) / kColumns;
-    line_pitch_ = (page_height_ - 2 * kTopMargin) / kLinesPerPage;
-    cairo_->cairo_set_font_size(cr_, one.x_advance > 0 ? cell_width_ / one.x_advance : line_pitch_);
-    cairo_font_extents_t font;
-    cairo_->cairo_font_extents(cr_, &font);
-    // The glyphs' full height is centred on the line, so box lines meet their neighbours.
-    baseline_offset_ = (line_pitch_ - font.ascent - font.descent) / 2 + font.ascent;
-    cairo_->cairo_set_source_rgb(cr_, 0, 0, 0);
-  }
-
-  void put_char(unsigned char byte) {
-    if (column_ > kColumns) {  // what runs past the right margin goes on the next line
-      flush_run();
-      column_ = 1;
-      ++line_;
-    }
-    if (run_.empty()) {
-      if (byte == ' ') {
-        ++column_;
-        return;
-      }
-      start_page_at_line();
-      run_column_ = column_;
-      run_line_ = line_;
-    }
-    append_utf8(run_, cp437_to_unicode(byte));
-    ++column_;
-  }
-
-  // A line below the page's last line belongs to the next page.
-  void start_page_at_line() {
-    while (line_ > kLinesPerPage) {
-      page_open_ = true;  // lines fed past a whole page still give its sheet
-      eject_page();
-      line_ -= kLinesPerPage;
-    }
-    page_open_ = true;
-  }
-
-  void form_feed() {
-    page_open_ = true;  // a form feed on an untouched page still gives a blank sheet
-    eject_page();
-    line_ = 1;
-    column_ = 1;
-  }
-
-  void eject_page() {
-    cairo_->cairo_show_page(cr_);
-    page_open_ = false;
-    ++pages_;
-  }
-
-  // Draws the pending run with every character in its own column cell.
-  void flush_run() {
-    const auto end = run_.find_last_not_of(' ');
-    if (end == std::string::npos) {
-      run_.clear();
-      return;
-    }
-    run_.resize(end + 1);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyph_count = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int cluster_count = 0;
-    cairo_text_cluster_flags_t flags{};
-    const double x = kSideMargin + (run_column_ - 1) * cell_width_;
-    const double y = kTopMargin + (run_line_ - 1) * line_pitch_ + baseline_offset_;
-    const cairo_status_t status = cairo_->cairo_scaled_font_text_to_glyphs(
-        cairo_->cairo_get_scaled_font(cr_), x, y, run_.data(), static_cast<int>(run_.size()),
-        &glyphs, &glyph_count, &clusters, &cluster_count, &flags);
-    if (status == CAIRO_STATUS_SUCCESS) {
-      std::size_t byte = 0;
-      int glyph = 0;
-      int cell = 0;
-      for (int k = 0; k < cluster_count; ++k) {
-        for (int g = 0; g < clusters[k].num_glyphs && glyph < glyph_count; ++g, ++glyph) {
-          glyphs[glyph].x = x + cell * cell_width_;
-          glyphs[glyph].y = y;
-        }
-        const std::size_t cluster_end = byte + static_cast<std::size_t>(clusters[k].num_bytes);
-        while (byte < cluster_end) {
-          next_utf8(run_, byte);
-          ++cell;
-        }
-      }
-      cairo_->cairo_show_text_glyphs(cr_, run_.data(), static_cast<int>(run_.size()), glyphs,
-                                     glyph_count, clusters, cluster_count, flags);
-    } else {
-      failed_ = true;
-    }
-    cairo_->cairo_glyph_free(glyphs);
-    cairo_->cairo_text_cluster_free(clusters);
-    run_.clear();
-  }
-
-  int check() {
-    if (cr_ && cairo_->cairo_status(cr_) != CAIRO_STATUS_SUCCESS) failed_ = true;
-    return failed_ ? kErrDeviceIo : 0;
-  }
-
-  // Drops the run in progress: the temporary goes, the file under the name stays as it was.
-  void discard() {
-    if (cr_) cairo_->cairo_destroy(cr_);
-    cr_ = nullptr;
-    if (surface_) cairo_->cairo_surface_destroy(surface_);
-    surface_ = nullptr;
-    if (fd_ >= 0) ::close(fd_);
+    if (pdf_.empty()) return 0;
+    if (fd_ < 0) fd_ = open_print_target(path_, false);
+    if (fd_ < 0) return kErrDeviceTimeout;
+    std::size_t taken = 0;
+    const int err = write_print_bytes(fd_, std::string_view(pdf_).substr(sent_), taken);
+    sent_ += taken;
+    const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
-    temp_path_.clear();
-    run_.clear();
+    if (err || !closed) return kErrDeviceIo;
+    record(path_);
+    return 0;
+  }
+
+  int put_in_folder() {
+    const Descriptor dir{::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return kErrDeviceTimeout;
+    std::string temp;
+    const int fd = create_temporary(dir.fd, base_, temp);
+    if (fd < 0) return kErrDeviceTimeout;
+    bool written = true;
+    const int pages =
+        render_pdf(*cairo_, bytes_, page_width_, page_height_,
+                   [&](const unsigned char* data, unsigned int length) {
+                     std::size_t taken = 0;
+                     written = write_print_bytes(fd, {reinterpret_cast<const char*>(data), length},
+                                                 taken) == 0;
+                     return written;
+                   });
+    const bool synced = pages > 0 && written && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    std::string name;
+    if (synced && closed) name = put_in_place(dir.fd, temp, base_);
+    if (name.empty()) ::unlinkat(dir.fd, temp.c_str(), 0);
+    forget_temporary(dir.fd, temp);
+    if (pages == 0) return 0;  // a run that puts nothing on paper leaves no file
+    if (name.empty()) return kErrDeviceIo;
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder_, ec) / name;
+    record(shown.lexically_normal().string());
+    return 0;
   }
 
   std::optional<CairoCalls> cairo_;  // loaded by the first run
   std::string path_;
-  double page_width_ = 595.2756;  // A4 in points
-  double page_height_ = 841.8898;
-  std::string temp_path_;
-  int fd_ = -1;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  double cell_width_ = 0;
-  double line_pitch_ = 0;
-  double baseline_offset_ = 0;
-  int line_ = 1;
-  int column_ = 1;
-  bool page_open_ = false;
-  int pages_ = 0;
-  bool failed_ = false;
-  std::string run_;  // UTF-8 of the characters not yet drawn, from run_column_ on run_line_
-  int run_column_ = 1;
-  int run_line_ = 1;
+  std::string folder_;
+  std::string base_;
+  double page_width_ = kA4Width;
+  double page_height_ = kA4Height;
+  bool direct_ = false;  // a device or a pipe at the path
+  int fd_ = -1;          // the device, while a run to it is open
+  std::string bytes_;    // the printer bytes of the run
+  std::string pdf_;      // for a device: the PDF, of which sent_ bytes have gone out
+  bool rendered_ = false;
+  std::size_t sent_ = 0;
 };
 
 }  // namespace

@@ -22,11 +22,12 @@ PaperSize paper_size_from(std::string_view papersize_env, std::string_view paper
 // paper_size_from() with this process's environment and /etc/papersize.
 PaperSize default_paper_size();
 
-// The run goes to a temporary file in PATH's folder that is renamed onto PATH when the run
-// ends, so PATH always holds the last complete run; a failed or interrupted run, and a run that
-// puts nothing on paper, leave PATH as it was. begin_run returns 24 (device not ready) when cairo
-// cannot be loaded or the temporary cannot be created; write and end_run return 57 when the file
-// cannot be written.
+// Each run becomes one PDF. A device or a pipe at PATH is written directly; otherwise the PDF
+// goes to a temporary in PATH's folder that is renamed to PATH, or when anything stands there
+// (a file, a link, a folder) to the first free name of PATH-2, PATH-3, ... ("forms-2.pdf").
+// Nothing is ever replaced; a failed or interrupted run, and one that puts nothing on paper,
+// leave no file. begin_run and end_run return 24 (device not ready) when cairo cannot be loaded
+// or the folder or device cannot be written to, end_run 57 when the PDF cannot be completed.
 std::unique_ptr<PrinterBackend> make_pdf_printer(const std::string& path, PaperSize paper);
 
 }  // namespace zf

@@ -1,22 +1,44 @@
 #pragma once
 // The printer: an 80-column print position over a back end that takes the bytes of one
-// printed run (a CUPS job, a file or a device).
+// printed run (a CUPS job, a file or a device, a PDF). Bytes the back end has not taken are
+// kept, so a printer that comes back gets the run from where it stood.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/written_list.hpp"
+
 namespace zf {
 
+// Each step returns 0 or an error number (24 device not ready, 27 out of paper, 57 I/O error).
 class PrinterBackend {
  public:
   virtual ~PrinterBackend() = default;
-  // Each returns 0 or an error number (24 device not ready, 27 out of paper, 57 I/O error).
+  // Makes ready for a run: a failure means nothing of the run can go anywhere yet.
   virtual int begin_run() = 0;
-  virtual int write(std::string_view bytes) = 0;
+  // Takes bytes of the run: all of them on success, else taken says how many before the
+  // failure; the rest are offered again.
+  virtual int write(std::string_view bytes, std::size_t& taken) = 0;
+  // Completes the run (sends the job, puts the file in place). A failure leaves the run as it
+  // stood, so end_run can be asked again.
   virtual int end_run() = 0;
+  // Drops the run in progress: nothing more of it is sent and no temporary stays.
+  virtual void abandon_run() = 0;
+
+  // Where the files written and the jobs sent are listed.
+  virtual void report_to(WrittenList* list) { written_ = list; }
+
+ protected:
+  void record(const std::string& line) {
+    if (written_) written_->add(line);
+  }
+
+ private:
+  WrittenList* written_ = nullptr;
 };
 
-// Writes the run's bytes to a file or device, replacing it at the start of each run.
+// Appends every run to a file or a device, like paper in a tray.
 std::unique_ptr<PrinterBackend> make_file_printer(const std::string& path);
 
 class Printer {
@@ -24,22 +46,39 @@ class Printer {
   static constexpr int kWidth = 80;
   explicit Printer(std::unique_ptr<PrinterBackend> backend) : backend_(std::move(backend)) {}
 
-  // Each returns 0 or the error number of a failure; after a failure the rest of the run is
-  // dropped without further errors, so one printer screen reports it.
+  // Each returns 0 or the error number of a failure. What failed to go out is kept and goes
+  // out first with the next output, or with resend().
   int text(std::string_view text);
   int end_line();
   int tab(int column);
-  // Ends the printed run (the job is sent); the next output starts a new one.
+  // Ends the printed run (the job is sent); the next output starts a new one. A failure keeps
+  // the run for resend().
   int end_run();
+  // Sends again what a failed step kept (and completes the run when ending it had failed).
+  int resend();
+  // Gives up the rest of this run: what was kept is dropped, and so is everything until the
+  // run is ended.
+  void give_up();
+  // Drops a run in progress without completing it (the program is stopping).
+  void abandon();
+  // True when something of the current run (or of the one just ended) was given up.
+  bool run_lost() const { return lost_; }
+  // Sends what is kept now: before a wait, so the pages so far are on paper.
+  int flush();
   int column() const { return column_; }
 
  private:
   int send(std::string_view bytes);
+  void reset();
 
   std::unique_ptr<PrinterBackend> backend_;
+  std::string pending_;  // bytes of the run the back end has not taken yet
   int column_ = 1;
-  bool in_run_ = false;
-  bool failed_ = false;
+  bool begun_ = false;     // the back end's begin_run succeeded for this run
+  bool started_ = false;   // output of this run has been given
+  bool ending_ = false;    // end_run was asked and has not succeeded yet
+  bool given_up_ = false;  // the rest of this run is dropped
+  bool lost_ = false;
 };
 
 }  // namespace zf

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/temporary_files.hpp"
+
 namespace zf {
 
 namespace {
@@ -46,12 +48,7 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
     return false;
   }
   std::string temp;
-  int fd = -1;
-  for (unsigned serial = 1; serial <= 100 && fd < 0; ++serial) {
-    temp = "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(serial);
-    fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = create_temporary(dir.fd, base, temp);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
@@ -59,17 +56,16 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
   const bool written = write_all(fd, bytes);
   const int write_errno = errno;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
+  bool ok = written && closed;
+  if (!ok) {
     why = std::strerror(written ? errno : write_errno);
-    ::unlinkat(dir.fd, temp.c_str(), 0);
-    return false;
-  }
-  if (::renameat(dir.fd, temp.c_str(), dir.fd, base.c_str()) != 0) {
+  } else if (::renameat(dir.fd, temp.c_str(), dir.fd, base.c_str()) != 0) {
     why = std::strerror(errno);
-    ::unlinkat(dir.fd, temp.c_str(), 0);
-    return false;
+    ok = false;
   }
-  return true;
+  if (!ok) ::unlinkat(dir.fd, temp.c_str(), 0);
+  forget_temporary(dir.fd, temp);
+  return ok;
 }
 
 }  // namespace zf

@@ -194,6 +194,7 @@ bool write_version(Context& ctx, OutputRun& run) {
   for (int i = 1; i <= test.question_count; ++i) {
     write_question(ctx, run, out, i);
     if (to_disk && ctx.error_seen) return false;
+    if (!to_disk && c.printer_run_lost()) return true;  // the rest of the run was given up
   }
   if (choice == 4) return true;
   if (choice == 2) out.line(std::string(1, kFormFeed));
@@ -206,6 +207,23 @@ bool write_version(Context& ctx, OutputRun& run) {
   return true;
 }
 
+// Ends a printed run (the job goes out, with the printer screen while the printer is down);
+// false when anything of it was lost.
+bool end_printed_run(Context& ctx) {
+  ctx.console.printer_end_run();
+  return !ctx.console.printer_run_lost();
+}
+
+// A run given up, or one in which anything was lost, is never reported as printed.
+void show_final_message(Context& ctx, bool all_printed) {
+  Console& c = ctx.console;
+  c.clear_screen();
+  c.move_cursor(1, 1);
+  c.put_line(all_printed ? "Your exam(s) has been printed."
+                         : "Printing stopped: your exam(s) were not all printed.");
+  wait_for_enter(ctx);
+}
+
 }  // namespace
 
 std::string exam_file_name(char drive, int group, char version_letter) {
@@ -215,7 +233,10 @@ std::string exam_file_name(char drive, int group, char version_letter) {
 
 void write_page_header(Context& ctx, OutputRun& run) {
   Output out(ctx);
-  if (out.printer() && ctx.page_stop) wait_for_enter(ctx);
+  if (out.printer() && ctx.page_stop && !ctx.console.printer_run_lost()) {
+    ctx.console.printer_flush();  // the pages so far are on paper before the next sheet
+    wait_for_enter(ctx);
+  }
   out.end_line();
   out.text(run.form_title);
   out.tab(56);
@@ -275,9 +296,14 @@ void run_test_output(Context& ctx) {
       if (!ask_output_device(ctx, run)) return leave();
       continue;
     }
-    if (choice == 4) return leave();
+    if (choice == 4) {
+      if (!end_printed_run(ctx)) show_final_message(ctx, false);
+      return leave();
+    }
     ++v;
+    if (choice == 2 && c.printer_run_lost()) break;
     if (choice == 2 && v <= run.version_count && ctx.page_stop) {
+      c.printer_flush();
       c.move_cursor(21, 5);
       c.put_text("Check your Printer alignment.");
       wait_for_enter(ctx);
@@ -288,10 +314,7 @@ void run_test_output(Context& ctx) {
     c.close_all_files();
     if (!ask_output_device(ctx, run)) return leave();
   }
-  c.clear_screen();
-  c.move_cursor(1, 1);
-  c.put_line("Your exam(s) has been printed.");
-  wait_for_enter(ctx);
+  show_final_message(ctx, choice == 3 || end_printed_run(ctx));
   leave();
 }
 

@@ -40,12 +40,35 @@ void arm_error_screen(Context& ctx, ErrorScreen screen) { ctx.armed_screen = scr
 
 void disarm_error_screen(Context& ctx) { ctx.armed_screen = ErrorScreen::kNone; }
 
-void run_error_screen(Context& ctx, ErrorScreen screen, int number) {
+namespace {
+
+void show_screen(Context& ctx, ErrorScreen screen, int number) {
   Console& c = ctx.console;
   ctx.error_seen = true;
   c.clear_screen();
   c.beep();
   for (const char* line : screen_lines(screen, number)) c.put_line(line);
+}
+
+// The printer screen until the printer takes what the failed step kept: ENTER sends it again
+// and the screen comes back while the printer stays down; "/" or ESC gives up the rest of the
+// printed run.
+void run_printer_screen(Context& ctx, int number) {
+  while (number != 0) {
+    show_screen(ctx, ErrorScreen::kPrinter, number);
+    if (!wait_for_enter_or_leave(ctx)) {
+      ctx.console.printer_give_up();
+      return;
+    }
+    number = ctx.console.printer_resend();
+  }
+}
+
+}  // namespace
+
+void run_error_screen(Context& ctx, ErrorScreen screen, int number) {
+  if (screen == ErrorScreen::kPrinter) return run_printer_screen(ctx, number);
+  show_screen(ctx, screen, number);
   wait_for_enter(ctx);
 }
 

@@ -104,7 +104,9 @@ void check_yes(Context& ctx) {
   ctx.yes_answer = !ctx.key_text.empty() && find_text("yY", ctx.key_text) > 0;
 }
 
-void wait_for_enter(Context& ctx) {
+namespace {
+// The ENTER pause; with leave_allowed "/" and ESC end it too. True when ENTER ended it.
+bool pause_for_enter(Context& ctx, bool leave_allowed) {
   Console& c = ctx.console;
   ctx.key_text.clear();
   ctx.rule_char = kRulePause;
@@ -113,11 +115,21 @@ void wait_for_enter(Context& ctx) {
   c.put_text(std::string(15, ' ') + "Press the <ENTER> Key to Continue");
   ctx.saved_row = c.cursor_row();
   ctx.saved_column = c.cursor_column();
-  while (c.wait_key() != plain_key(kKeyEnter)) {
+  bool enter = false;
+  for (;;) {
+    const std::string key = c.wait_key();
+    enter = key == plain_key(kKeyEnter);
+    if (enter || (leave_allowed && is_exit_key(key))) break;
   }
   ctx.exit_requested = false;
   c.clear_screen();
+  return enter;
 }
+}  // namespace
+
+void wait_for_enter(Context& ctx) { pause_for_enter(ctx, false); }
+
+bool wait_for_enter_or_leave(Context& ctx) { return pause_for_enter(ctx, true); }
 
 void draw_frame(Context& ctx, int left, int right, int top, int bottom, int code) {
   Console& c = ctx.console;

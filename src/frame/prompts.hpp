@@ -32,6 +32,8 @@ void set_warning(Context& ctx, std::string_view message);
 std::string warn(Context& ctx, std::string_view message);
 void check_yes(Context& ctx);
 void wait_for_enter(Context& ctx);
+// The same pause, which "/" or ESC ends too; false when they ended it.
+bool wait_for_enter_or_leave(Context& ctx);
 void draw_frame(Context& ctx, int left, int right, int top, int bottom, int code);
 void clear_window(Context& ctx, int top, int left, int bottom, int right, int lines,
                   int attribute);

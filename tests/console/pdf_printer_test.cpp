@@ -3,6 +3,7 @@
 #include "console/pdf_printer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,8 +77,10 @@ std::string read_all(const std::string& path) {
 // One whole run straight to the back end; fails the test when a step reports an error.
 void print_run(const std::string& path, PaperSize paper, const std::string& bytes) {
   auto backend = make_pdf_printer(path, paper);
+  std::size_t taken = 0;
   ASSERT_EQ(backend->begin_run(), 0);
-  ASSERT_EQ(backend->write(bytes), 0);
+  ASSERT_EQ(backend->write(bytes, taken), 0);
+  ASSERT_EQ(taken, bytes.size());
   ASSERT_EQ(backend->end_run(), 0);
 }
 
@@ -243,6 +246,7 @@ TEST_F(PdfPrinterTest, PrinterMovesAndControlCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir / "moves.pdf";
+    fs::remove(path);  // each case a file of its own: a run never replaces one
     print_run(path, PaperSize::kA4, c.bytes);
     EXPECT_EQ(pdfinfo_field(path, "Pages"), std::to_string(c.pages.size()));
     EXPECT_EQ(pages_of_pdf(path, PaperSize::kA4), normalized(c.pages));
@@ -265,10 +269,12 @@ TEST_F(PdfPrinterTest, SixtySixLinesFillAPageAndTheNextLineStartsANewOne) {
   for (const PaperSize paper : {PaperSize::kA4, PaperSize::kLetter}) {
     SCOPED_TRACE(paper == PaperSize::kA4 ? "A4" : "Letter");
     const std::string path = dir / "long.pdf";
+    fs::remove(path);  // each case a file of its own: a run never replaces one
     print_run(path, paper, numbered_lines(1, 66) + "\x0c\r\n");
     EXPECT_EQ(pdfinfo_field(path, "Pages"), "1");  // the form feed after a full page adds none
     EXPECT_EQ(pages_of_pdf(path, paper), std::vector<Page>{numbered_page(1, 66)});
 
+    fs::remove(path);
     print_run(path, paper, numbered_lines(1, 70));
     EXPECT_EQ(pdfinfo_field(path, "Pages"), "2");
     EXPECT_EQ(pages_of_pdf(path, paper),
@@ -305,6 +311,7 @@ TEST_F(PdfPrinterTest, PaperSizesAndEightyColumnsBetweenFifteenMillimetreMargins
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_size);
     const std::string path = dir / "size.pdf";
+    fs::remove(path);  // each case a file of its own: a run never replaces one
     print_run(path, c.paper, std::string(80, 'M') + "\r\n" + numbered_lines(2, 66));
     EXPECT_EQ(pdfinfo_field(path, "Page size"), c.page_size);
     const auto boxes = word_boxes(path);
@@ -316,14 +323,40 @@ TEST_F(PdfPrinterTest, PaperSizesAndEightyColumnsBetweenFifteenMillimetreMargins
   }
 }
 
-TEST_F(PdfPrinterTest, EachRunReplacesTheFileAndTheCreatorIsNamed) {
+// A second run never replaces the first: it takes the next free name, and each PDF holds its
+// own pages.
+TEST_F(PdfPrinterTest, EachRunKeepsTheEarlierOnesAndTheCreatorIsNamed) {
   const std::string path = dir / "out.pdf";
   print_run(path, PaperSize::kA4, "one\x0c\r\n");
-  EXPECT_EQ(pdfinfo_field(path, "Pages"), "1");
-  EXPECT_EQ(pdfinfo_field(path, "Creator"), "ZANDERFELL");
   print_run(path, PaperSize::kA4, "one\x0c\r\ntwo\x0c\r\n");
-  EXPECT_EQ(pdfinfo_field(path, "Pages"), "2");
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
+  print_run(path, PaperSize::kA4, "one\x0c\r\ntwo\x0c\r\nthree\x0c\r\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"out-2.pdf", "out-3.pdf", "out.pdf"}));
+  EXPECT_EQ(pdfinfo_field(path, "Pages"), "1");
+  EXPECT_EQ(pdfinfo_field(dir / "out-2.pdf", "Pages"), "2");
+  EXPECT_EQ(pdfinfo_field(dir / "out-3.pdf", "Pages"), "3");
+  EXPECT_EQ(pdfinfo_field(path, "Creator"), "ZANDERFELL");
+}
+
+// A pipe at the path is written straight through, and stays a pipe.
+TEST_F(PdfPrinterTest, APipeAtThePathGetsThePdfThroughIt) {
+  const std::string fifo = dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string copy = dir / "copy.pdf";
+  std::FILE* reader = ::popen(("cat '" + fifo + "' > '" + copy + "'").c_str(), "r");
+  ASSERT_NE(reader, nullptr);
+  auto backend = make_pdf_printer(fifo, PaperSize::kA4);
+  int begun = kErrDeviceTimeout;
+  for (int i = 0; i < 500 && begun != 0; ++i) {  // until cat has opened its end
+    begun = backend->begin_run();
+    if (begun != 0) ::usleep(10000);
+  }
+  ASSERT_EQ(begun, 0);
+  std::size_t taken = 0;
+  ASSERT_EQ(backend->write("through a pipe\x0c\r\n", taken), 0);
+  ASSERT_EQ(backend->end_run(), 0);
+  ::pclose(reader);
+  EXPECT_EQ(pdfinfo_field(copy, "Pages"), "1");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(PdfPrinterTest, ThePrinterServiceDrivesItOneRunAJob) {
@@ -353,10 +386,26 @@ TEST_F(PdfPrinterFileTest, ARunThatCannotCreateItsFileIsDeviceNotReady) {
     SCOPED_TRACE(path);
     auto backend = make_pdf_printer(path, PaperSize::kA4);
     EXPECT_EQ(backend->begin_run(), kErrDeviceTimeout);
-    EXPECT_NE(backend->write("text"), 0);
-    EXPECT_EQ(backend->end_run(), 0);
+    backend->abandon_run();
     EXPECT_EQ(dir.names(), std::vector<std::string>{"plain"});
   }
+}
+
+// The folder goes away before the run ends: the end fails and keeps the run; once the folder
+// is back, ending again puts the whole PDF there.
+TEST_F(PdfPrinterFileTest, AnEndThatFailedIsEndedAgainOnceTheFolderIsBack) {
+  const std::string folder = dir / "sub";
+  fs::create_directory(folder);
+  auto backend = make_pdf_printer(folder + "/out.pdf", PaperSize::kA4);
+  std::size_t taken = 0;
+  ASSERT_EQ(backend->begin_run(), 0);
+  ASSERT_EQ(backend->write("kept\x0c\r\n", taken), 0);
+  fs::remove(folder);
+  EXPECT_EQ(backend->end_run(), kErrDeviceTimeout);
+  fs::create_directory(folder);
+  EXPECT_EQ(backend->end_run(), 0);
+  EXPECT_EQ(read_all(folder + "/out.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "out.pdf");
 }
 
 TEST_F(PdfPrinterFileTest, AnInterruptedRunLeavesThePreviousFileAndNoTemporary) {
@@ -364,25 +413,27 @@ TEST_F(PdfPrinterFileTest, AnInterruptedRunLeavesThePreviousFileAndNoTemporary) 
   print_run(path, PaperSize::kA4, "first run\x0c\r\n");
   const std::string before = read_all(path);
   ASSERT_EQ(before.rfind("%PDF-", 0), 0u);
-  {
+  for (const bool abandoned : {false, true}) {
     auto backend = make_pdf_printer(path, PaperSize::kA4);
+    std::size_t taken = 0;
     ASSERT_EQ(backend->begin_run(), 0);
-    ASSERT_EQ(backend->write("second run, never ended\x0c\r\nmore"), 0);
-    EXPECT_EQ(dir.names().size(), 2u);  // the temporary beside the file
+    ASSERT_EQ(backend->write("second run, never ended\x0c\r\nmore", taken), 0);
+    if (abandoned) backend->abandon_run();
   }
   EXPECT_EQ(read_all(path), before);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
 }
 
-TEST_F(PdfPrinterFileTest, ARunThatPutsNothingOnPaperLeavesThePreviousFile) {
+TEST_F(PdfPrinterFileTest, ARunThatPutsNothingOnPaperLeavesNoFile) {
   const std::string path = dir / "out.pdf";
   print_run(path, PaperSize::kA4, "first run\x0c\r\n");
   const std::string before = read_all(path);
   for (const std::string& bytes : {std::string(), std::string("\xff\r\n\r\n   \r\n")}) {
     auto backend = make_pdf_printer(path, PaperSize::kA4);
+    std::size_t taken = 0;
     ASSERT_EQ(backend->begin_run(), 0);
     if (!bytes.empty()) {
-      ASSERT_EQ(backend->write(bytes), 0);
+      ASSERT_EQ(backend->write(bytes, taken), 0);
     }
     EXPECT_EQ(backend->end_run(), 0);
     EXPECT_EQ(read_all(path), before);
@@ -390,16 +441,46 @@ TEST_F(PdfPrinterFileTest, ARunThatPutsNothingOnPaperLeavesThePreviousFile) {
   }
 }
 
-TEST_F(PdfPrinterFileTest, AFileThatCannotBePutInPlaceIsAnIoErrorAndLeavesNoTemporary) {
-  const std::string path = dir / "taken";
-  fs::create_directory(path);
-  fs::create_directory(dir / "taken/inside");  // a folder with entries cannot be replaced
-  auto backend = make_pdf_printer(path, PaperSize::kA4);
+// Whatever stands at the path (a folder, a link, a link to a pipe) is left as it is, and so
+// is what a link points to: the PDF takes the next free name.
+TEST_F(PdfPrinterFileTest, NothingAtThePathIsEverReplaced) {
+  const std::string target = dir / "target";
+  std::ofstream(target) << "the link's target";
+  fs::create_directory(dir / "folder.pdf");
+  fs::create_symlink(target, dir / "link.pdf");
+  fs::create_symlink("/proc/self/fd/1", dir / "out.pdf");
+  for (const std::string name : {"folder.pdf", "link.pdf", "out.pdf"}) {
+    SCOPED_TRACE(name);
+    auto backend = make_pdf_printer(dir / name, PaperSize::kA4);
+    std::size_t taken = 0;
+    ASSERT_EQ(backend->begin_run(), 0);
+    ASSERT_EQ(backend->write("text\x0c\r\n", taken), 0);
+    ASSERT_EQ(backend->end_run(), 0);
+    const std::string numbered = dir / (fs::path(name).stem().string() + "-2.pdf");
+    EXPECT_EQ(read_all(numbered).rfind("%PDF-", 0), 0u);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
+  EXPECT_EQ(fs::read_symlink(dir / "link.pdf"), target);
+  EXPECT_EQ(fs::read_symlink(dir / "out.pdf"), "/proc/self/fd/1");
+  EXPECT_EQ(read_all(target), "the link's target");
+  EXPECT_EQ(dir.names().size(), 7u);  // the three, the target, the three PDFs: no temporary
+}
+
+// A device at the path is written directly and stays a device; one that cannot take the PDF
+// is an I/O error.
+TEST_F(PdfPrinterFileTest, ADeviceAtThePathIsWrittenAndNeverReplaced) {
+  auto backend = make_pdf_printer("/dev/full", PaperSize::kA4);
+  std::size_t taken = 0;
   ASSERT_EQ(backend->begin_run(), 0);
-  ASSERT_EQ(backend->write("text"), 0);
+  ASSERT_EQ(backend->write("text\x0c\r\n", taken), 0);
   EXPECT_EQ(backend->end_run(), kErrDeviceIo);
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"taken"});
-  EXPECT_TRUE(fs::is_directory(dir / "taken/inside"));
+  backend->abandon_run();
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  auto null = make_pdf_printer("/dev/null", PaperSize::kA4);
+  ASSERT_EQ(null->begin_run(), 0);
+  ASSERT_EQ(null->write("text\x0c\r\n", taken), 0);
+  EXPECT_EQ(null->end_run(), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(PaperSize, NamesAndTheOrderOfTheSettings) {

@@ -10,10 +10,9 @@ namespace {
 
 TEST(CupsPrinter, MissingDestinationIsDeviceNotReady) {
   const auto printer = make_cups_printer("NoSuchQueue_ZanderfellTest");
-  EXPECT_EQ(printer->write("dropped"), kErrDeviceTimeout);  // no run begun
   EXPECT_EQ(printer->begin_run(), kErrDeviceTimeout);
-  EXPECT_EQ(printer->write("dropped"), kErrDeviceTimeout);
-  EXPECT_EQ(printer->end_run(), 0);  // nothing to send
+  EXPECT_EQ(printer->begin_run(), kErrDeviceTimeout);  // asked again, still not there
+  printer->abandon_run();
 }
 
 }  // namespace

@@ -450,10 +450,15 @@ std::string snap_each(const std::string& keys) {
   return out;
 }
 
-// No printer at the end of the printer setting: the printer screen once per run, then the
-// run ends as usual and the program quits normally, for three randomized forms with page
-// stop and for the test in file order.
-TEST_F(Faults, UnreachablePrinterShowsThePrinterScreenAndEndsNormally) {
+constexpr const char* kPrinterNotReady = "PRINTER device not ready. Not on or out of paper";
+constexpr const char* kPrinted = "Your exam(s) has been printed.";
+constexpr const char* kStopped = "Printing stopped: your exam(s) were not all printed.";
+
+// No printer at the end of the printer setting: the printer screen, again after ENTER while
+// the printer stays down, until ESC gives up the run; then "Printing stopped" instead of the
+// printed message and a normal end, for three randomized forms with page stop (no page waits
+// once the run is given up) and for the test in file order.
+TEST_F(Faults, UnreachablePrinterComesBackUntilTheRunIsGivenUp) {
   write_bytes(tests_ / "FREN.TST", simple_test("Printer", 2));
   // A pipe that nobody reads, as a spooler that is not running leaves it.
   const fs::path fifo = tests_ / "lp";
@@ -462,80 +467,129 @@ TEST_F(Faults, UnreachablePrinterShowsThePrinterScreenAndEndsNormally) {
     std::string printer;
     std::vector<std::pair<std::string, std::string>> env;
   };
+  const std::string no_server = "CUPS_SERVER=" + (tests_ / "no-server.sock").string();
   const Case cases[] = {
       {"file:/nonexistent/dir/x", {}},
       {"file:" + fifo.string(), {}},
-      {"cups:NoSuchQueue", {}},
-      {"cups", {{"CUPS_SERVER", "127.0.0.1:1"}}},
-      {"cups:NoSuchQueue", {{"CUPS_SERVER", "127.0.0.1:1"}}},
+      {"pdf:/nonexistent/dir/x.pdf", {}},
+      {"cups", {{"CUPS_SERVER", (tests_ / "no-server.sock").string()}}},
+      {"cups:NoSuchQueue", {{"CUPS_SERVER", (tests_ / "no-server.sock").string()}}},
   };
-  // Page stop on through the options screen; the printer check, the printer screen, a page
-  // header wait for each form, the alignment wait between forms, the final message.
+  // Page stop on through the options screen; the printer check, the printer screen twice,
+  // ESC, the closing message.
   const std::string randomized = kPastTitle + "{F10}{DOWN}{DOWN}{TAB}{ESC}{ENTER}" +
-                                 "T22{ENTER}{ENTER}{ENTER}Y3{ENTER}Y{ENTER}{ENTER}" +
-                                 "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" + kQuit;
-  // No final message in file order: straight back to the main menu.
-  const std::string file_order = kPastTitle + "T42{ENTER}{ENTER}{ENTER}Y{ENTER}{ENTER}" + kQuit;
+                                 "T22{ENTER}{ENTER}{ENTER}Y3{ENTER}Y{ENTER}" +
+                                 "{ENTER}{ESC}{ENTER}" + kQuit;
+  const std::string file_order =
+      kPastTitle + "T42{ENTER}{ENTER}{ENTER}Y{ENTER}{ENTER}/{ENTER}" + kQuit;
   for (const Case& k : cases) {
     for (const std::string& keys : {randomized, file_order}) {
-      const bool in_file_order = keys == file_order;
-      SCOPED_TRACE(k.printer + (k.env.empty() ? "" : " with CUPS_SERVER") +
-                   (in_file_order ? ", file order" : ", randomized"));
+      SCOPED_TRACE(k.printer + (k.env.empty() ? "" : " with no CUPS server") +
+                   (keys == file_order ? ", file order" : ", randomized"));
       auto a = drive_args(tests_, out_);
       a.back() = k.printer;
       const auto r = run_headless_in_child(snap_each(keys), a, k.env);
       EXPECT_EQ(r.status, 0) << r.output;
       std::vector<std::size_t> printer_screens;
       for (std::size_t i = 0; i < r.screens.size(); ++i) {
-        if (screen_row(r.screens[i], 1) == "PRINTER device not ready. Not on or out of paper" &&
+        if (screen_row(r.screens[i], 1) == kPrinterNotReady &&
             screen_row(r.screens[i], 2) == "CHECK IT OUT.")
           printer_screens.push_back(i);
       }
-      ASSERT_EQ(printer_screens.size(), 1u);
-      ASSERT_LT(printer_screens[0] + 1, r.screens.size());
-      const std::string& next = r.screens[printer_screens[0] + 1];
-      if (in_file_order) {
-        EXPECT_EQ(screen_text(next, 4, 15, 15), "MAIN QUIZ MENU:") << next;
-      } else {
-        EXPECT_TRUE(shows(r.output, "\nYour exam(s) has been printed.\n")) << r.output;
-      }
+      ASSERT_EQ(printer_screens.size(), 2u);
+      EXPECT_EQ(printer_screens[1], printer_screens[0] + 1);
+      ASSERT_LT(printer_screens[1] + 1, r.screens.size());
+      EXPECT_EQ(screen_row(r.screens[printer_screens[1] + 1], 1), kStopped);
+      EXPECT_FALSE(shows(r.output, kPrinted));
+      EXPECT_EQ(screen_text(r.screens[printer_screens[1] + 2], 4, 15, 15), "MAIN QUIZ MENU:");
     }
   }
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-// The reader of a printer pipe goes away before the printed run is sent: the printer screen
-// (an output failure shows no lines) after the final message, and the program goes on.
-TEST_F(Faults, PrinterPipeWithoutItsReaderShowsThePrinterScreen) {
-  write_bytes(tests_ / "FREN.TST", simple_test("Pipe", 2));
-  const fs::path fifo = tests_ / "lp";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  const auto reader_goes = [&] {
-    ::close(reader);
-    reader = -1;
-  };
+// Steps from the test menu choice 2 (one form with its key) to the end of the printed run.
+Steps printed_run_steps(Steps between) {
   Steps steps = into_test_steps("2");
   then(steps, {{"Correct (Y/N)?", "Y"},
                {"How many versions do you wish", "{ENTER}"},
                {"Do you wish the answer key", "Y"},
-               {"Check Printer: (On?  Top of Page?)", "{ENTER}"},
-               {"Your exam(s) has been printed.", "{ENTER}", reader_goes},
-               {"Press the <ENTER> Key to Continue", "{ENTER}"}});
+               {"Check Printer: (On?  Top of Page?)", "{ENTER}"}});
+  then(steps, std::move(between));
+  then(steps, {{kPrinted, "{ENTER}"}});
   then(steps, quit_steps());
-  StepFrontEnd fe(std::move(steps), nullptr);
-  const int status = run_steps(fe, drives(out_.path(), other_.path()), fifo.string());
-  if (reader >= 0) ::close(reader);
+  return steps;
+}
 
+// The printed bytes of the same run without faults.
+std::string undisturbed_run(const fs::path& tests, const fs::path& drive) {
+  TempDir spool;
+  const fs::path printer = spool / "printer.out";
+  StepFrontEnd fe(printed_run_steps({}), nullptr);
+  DriveMap map;
+  map.map('A', tests);
+  map.map('B', drive);
+  EXPECT_EQ(run_steps(fe, std::move(map), printer.string()), 0) << fe.stuck();
+  return read_bytes(printer);
+}
+
+// The printer file's folder is missing: the printer screen; the folder made while the screen
+// waits, ENTER, and the printed file is that of a run without the fault.
+TEST_F(Faults, PrinterFolderMadeWhileTheScreenWaitsGetsTheWholeRun) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Folder", 3));
+  const std::string reference = undisturbed_run(tests_.path(), out_.path());
+  ASSERT_FALSE(reference.empty());
+  const fs::path folder = other_ / "spool";
+  StepFrontEnd fe(
+      printed_run_steps({{kPrinterNotReady, "{ENTER}", [&] { fs::create_directory(folder); }}}),
+      nullptr);
+  const int status = run_steps(fe, drives(out_.path(), other_.path()), (folder / "lp").string());
   EXPECT_EQ(status, 0) << "the run stopped on\n" << fe.stuck();
+  EXPECT_EQ(read_bytes(folder / "lp"), reference);
+}
+
+// The reader of a printer pipe comes and goes: it reads the start of the run and goes away;
+// the run's end finds no reader (the printer screen without lines, then "not ready" while
+// none is there); a new reader comes, ENTER, and the two readers together got the whole run,
+// each byte once.
+TEST_F(Faults, PrinterPipeWhoseReaderComesAndGoesLosesNoByte) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Pipe", 3));
+  const std::string reference = undisturbed_run(tests_.path(), out_.path());
+  const fs::path fifo = tests_ / "lp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string got;
+  const auto drain = [&] {
+    char buffer[4096];
+    ssize_t n;
+    while (reader >= 0 && (n = ::read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+  };
+  bool gone = false;
+  // Once the start of the run has come through, the reader goes.
+  const auto reader_goes = [&] {
+    drain();
+    if (gone || got.empty()) return;
+    gone = true;
+    ::close(reader);
+    reader = -1;
+  };
+  StepFrontEnd fe(
+      printed_run_steps({{"Press the <ENTER> Key to Continue", "{ENTER}"},
+                         {kPrinterNotReady, "{ENTER}",
+                          [&] { reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); }}}),
+      reader_goes);
+  const int status = run_steps(fe, drives(out_.path(), other_.path()), fifo.string());
+  drain();
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(status, 0) << "the run stopped on\n" << fe.stuck();
+  EXPECT_TRUE(gone);
   const auto& screens = fe.screens();
-  const auto printed = std::find_if(screens.begin(), screens.end(), [](const std::string& s) {
-    return screen_row(s, 1) == "Your exam(s) has been printed.";
+  const auto blank = std::find_if(screens.begin(), screens.end(), [](const std::string& s) {
+    return screen_row(s, 1).empty() &&
+           screen_row(s, 24) == "                   Press the <ENTER> Key to Continue";
   });
-  ASSERT_NE(printed, screens.end());
-  ASSERT_NE(printed + 1, screens.end());
-  for (int row = 1; row <= 22; ++row) EXPECT_EQ(screen_row(*(printed + 1), row), "") << row;
-  EXPECT_EQ(screen_text(*(printed + 1), 24, 20, 33), "Press the <ENTER> Key to Continue");
+  EXPECT_NE(blank, screens.end());  // the failed write: the printer screen with no lines
+  EXPECT_EQ(got, reference);
 }
 
 // A file size limit (ulimit -f) reached while a form is written is a full disk, in a process

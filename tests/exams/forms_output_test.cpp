@@ -383,25 +383,28 @@ TEST_F(TestOutput, LongFormTitlePutsThePageOnItsOwnLine) {
   EXPECT_EQ(paper[3], std::string(55, ' ') + "Page  1");
 }
 
-TEST_F(TestOutput, NoPrinterShowsThePrinterScreenAndTheRunGoesOn) {
+// No printer: the printer screen, again after ENTER, until ESC gives the run up; the run then
+// ends with "Printing stopped" and never with the printed message.
+TEST_F(TestOutput, NoPrinterShowsThePrinterScreenUntilTheRunIsGivenUp) {
   write_test(simple_test("Lost", 2));
-  for (const std::string printer : {"cups:NoSuchQueue", "file:/nonexistent/folder/printer.out"}) {
+  for (const std::string printer : {"cups:NoSuchQueue", "file:/nonexistent/folder/printer.out",
+                                    "pdf:/nonexistent/folder/forms.pdf"}) {
     auto args = drive_args(tests_, out_);
     args.push_back("--printer");
     args.push_back(printer);
     const auto r =
-        run_headless(into_test("2") + snap_each("Y1{ENTER}Y{ENTER}{ENTER}{ENTER}"), args);
-    const auto screens = r.screens;
-    bool printer_screen = false;
-    for (const auto& s : screens) {
-      printer_screen = printer_screen ||
-                       (screen_row(s, 1) == "PRINTER device not ready. Not on or out of paper" &&
-                        screen_row(s, 2) == "CHECK IT OUT.");
+        run_headless(into_test("2") + snap_each("Y1{ENTER}Y{ENTER}{ENTER}{ESC}{ENTER}"), args);
+    int printer_screens = 0;
+    for (const auto& s : r.screens) {
+      printer_screens += screen_row(s, 1) == "PRINTER device not ready. Not on or out of paper" &&
+                         screen_row(s, 2) == "CHECK IT OUT.";
     }
-    EXPECT_TRUE(printer_screen) << printer;
-    EXPECT_TRUE(any_screen_shows(r, "Your exam(s) has been printed.")) << printer;
+    EXPECT_EQ(printer_screens, 2) << printer;
+    EXPECT_FALSE(any_screen_shows(r, "Your exam(s) has been printed.")) << printer;
+    EXPECT_EQ(r.row(-2, 1), "Printing stopped: your exam(s) were not all printed.") << printer;
     EXPECT_TRUE(screen_text(r.last(), 4, 15, 15) == "MAIN QUIZ MENU:") << printer;
     EXPECT_EQ(r.status, 2) << printer;
+    EXPECT_EQ(r.errors, "") << printer;  // nothing was written
   }
 }
 

@@ -73,7 +73,8 @@ TEST(ErrorScreens, EachShowsItsLinesAndWaitsForEnterAlone) {
         "and examine the format of the data with an ASCii wordprocessor."}},
   };
   for (const Case& c : cases) {
-    ConsoleFixture f("{ESC}/{SNAP}{ENTER}");
+    // "/" and ESC end the printer screen (they give up the printed run); no other.
+    ConsoleFixture f(c.screen == ErrorScreen::kPrinter ? "{SNAP}{ENTER}" : "{ESC}/{SNAP}{ENTER}");
     arm_error_screen(f.ctx(), c.screen);
     f.ctx().error_seen = false;
     f.console().raise_error(c.number);

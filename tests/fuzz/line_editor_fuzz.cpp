@@ -163,8 +163,12 @@ void check_screen(const zf::Screen& actual, const zf::Screen& expected) {
 class NullPrinter final : public zf::PrinterBackend {
  public:
   int begin_run() override { return 0; }
-  int write(std::string_view) override { return 0; }
+  int write(std::string_view bytes, std::size_t& taken) override {
+    taken = bytes.size();
+    return 0;
+  }
   int end_run() override { return 0; }
+  void abandon_run() override {}
 };
 
 }  // namespace

@@ -26,7 +26,8 @@ source "$(dirname "$0")/../support/make_test_file.sh"
 make_test 3 "$WORK/tests/FREN.TST"
 make_test 10000 "$WORK/tests/ENGL.TST"
 
-signal_status() { case $1 in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; esac; }
+# A crash ends with its signal, or as the sanitizer build reports one (abort, or status 1).
+signal_status() { case $1 in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; SEGV) echo "139|134|1" ;; esac; }
 # Ctrl-C is typed, as a user would; the others come from outside.
 send_signal() { # name signal
   if [[ $2 == INT ]]; then
@@ -109,6 +110,12 @@ between_forms() { # name
   check "$1: alignment pause after form A" wait_for "$1" "Check your Printer alignment."
 }
 
+# Standard error holds nothing but the list of what the session wrote: the printer file and
+# exam files of this run, one a line.
+only_written_list() { # name
+  ! grep -vxF -e "$WORK/$1.prn" "$WORK/$1.err" | grep -vq "^$WORK/$1.exams/[^/]*\.EXM$"
+}
+
 # One signal at one place, in one environment.
 signal_case() { # name place signal [VAR=value...]
   local name=$1 place=$2 sig=$3 began=$SECONDS
@@ -119,7 +126,7 @@ signal_case() { # name place signal [VAR=value...]
   send_signal "$name" "$sig"
   check_given_back "$name" "$(signal_status "$sig")"
   check "$name: no exam temporaries" no_temporaries "$name"
-  check "$name: nothing on standard error" [ ! -s "$WORK/$name.err" ]
+  check "$name: nothing on standard error but what was written" only_written_list "$name"
   echo "($name took $((SECONDS - began)) s)"
 }
 
@@ -139,10 +146,11 @@ signal_case quiz-xterm at_quiz_answer HUP TERM=xterm
 signal_case versions-xterm at_version_count INT TERM=xterm
 signal_case forms-xterm between_forms TERM TERM=xterm
 
-# 26 forms of the long test to disk, a signal once form A is there: the writing stops there
-# and then, the forms written stay whole, the one being written leaves nothing.
-writing_case() { # name signal
-  local name=$1 sig=$2
+# 26 forms of the long test to disk, a signal once form A is there (or two at once): the
+# writing stops there and then, the forms written stay whole, the one being written leaves
+# nothing.
+writing_case() { # name signal [times]
+  local name=$1 sig=$2 times=${3:-1}
   start "$name" 80 25 -- $(run_args "$name")
   pass_title "$name"
   into_test "$name" 3 3
@@ -157,7 +165,8 @@ writing_case() { # name signal
   wait_for "$name" "Enter drive on which you wish the test printed [B]"
   tmx send-keys -t "$name" Enter
   check "$name: form A written" wait_file "$WORK/$name.exams/ENGL_A.EXM" 3000 0.01
-  send_signal "$name" "$sig"
+  local i
+  for ((i = 0; i < times; i++)); do send_signal "$name" "$sig"; done
   check_given_back "$name" "$(signal_status "$sig")"
   check "$name: no exam temporaries" no_temporaries "$name"
   check "$name: no half exam file" all_complete "$name" 10000
@@ -167,6 +176,12 @@ writing_case() { # name signal
 }
 writing_case writing-INT INT
 writing_case writing-TERM TERM
+# Asked twice before the program got round to the first: the second ends it at once, and the
+# form being written still leaves no temporary.
+writing_case writing-TERM-twice TERM 2
+# A crash while a form is written (here a SIGSEGV from outside): the terminal comes back and
+# the temporary goes too.
+writing_case writing-SEGV SEGV
 
 # A file size limit reached while form A is written: the disk screen, with the form's
 # temporary still open under it; a signal there removes the temporary.

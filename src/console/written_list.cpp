@@ -1,0 +1,17 @@
+#include "console/written_list.hpp"
+
+#include <algorithm>
+
+namespace zf {
+
+void WrittenList::add(const std::string& line) {
+  if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(line);
+}
+
+std::string WrittenList::text() const {
+  std::string out;
+  for (const std::string& line : lines_) out += line + "\n";
+  return out;
+}
+
+}  // namespace zf

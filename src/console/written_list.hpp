@@ -1,0 +1,22 @@
+#pragma once
+// What the session left behind: every file written and every print job sent, one line each,
+// listed on standard error once the terminal is given back. The printer back ends and the
+// file table report into it.
+#include <string>
+#include <vector>
+
+namespace zf {
+
+class WrittenList {
+ public:
+  // A file's path or a job's name; a line already listed is not listed again.
+  void add(const std::string& line);
+  const std::vector<std::string>& lines() const { return lines_; }
+  // The lines, each ended by a newline; empty when nothing was written.
+  std::string text() const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace zf

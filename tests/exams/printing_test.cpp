@@ -1,0 +1,247 @@
+// Printed runs end to end, through the built program: a real CUPS queue of the test's own that
+// gets the same bytes as a printer file and gets the whole run once a rejecting queue or a
+// stopped server is back; each page on paper before a page stop waits; runs kept in a printer
+// file and as numbered PDFs; the PDF a machine without a printer gets; and the list of what a
+// session wrote at its exit.
+#include <gtest/gtest.h>
+
+#include "console/cups_printer.hpp"
+#include "console/errors.hpp"
+#include "exams_support.hpp"
+#include "private_cups.hpp"
+#include "support/program_process.hpp"
+
+namespace zf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPrinterNotReady = "PRINTER device not ready. Not on or out of paper";
+constexpr const char* kPrinted = "Your exam(s) has been printed.";
+constexpr const char* kQuit = "0Y{ENTER}";
+// From the main menu into the test mode.
+std::string from_menu(const std::string& choice) {
+  return into_test(choice).substr(kPastTitle.size());
+}
+// Up to the printer check of a printed run of two forms with their keys; the check's ENTER
+// sends the run, the last ENTER ends its closing message.
+const std::string kToPrinterCheck = into_test("2") + "Y2{ENTER}Y";
+const std::string kPrintedRun = kToPrinterCheck + "{ENTER}{ENTER}";
+const std::string kPrintedAgain = from_menu("2") + "Y2{ENTER}Y{ENTER}{ENTER}";
+
+bool have_poppler() { return std::system("command -v pdfinfo >/dev/null 2>&1") == 0; }
+
+std::string pdf_pages(const fs::path& path) {
+  std::string out;
+  if (std::FILE* pipe = ::popen(("pdfinfo '" + path.string() + "' 2>/dev/null").c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+      const std::string text = line;
+      if (text.rfind("Pages:", 0) == 0) out = text.substr(text.find_last_of(' ') + 1);
+    }
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  void SetUp() override { write_bytes(tests_ / "FREN.TST", simple_test("Printing", 4)); }
+  std::vector<std::string> args(const std::string& printer) const {
+    std::vector<std::string> a = {"--seed",         "5", "--drive", "A=" + tests_.str(), "--drive",
+                                  "B=" + out_.str()};
+    if (!printer.empty()) a.insert(a.end(), {"--printer", printer});
+    return a;
+  }
+  // The printed bytes of the run's keys to a printer file of its own.
+  std::string file_run(const std::string& keys) {
+    TempDir spool;
+    ProgramProcess p(args("file:" + (spool / "lp").string()), no_server());
+    p.send(keys + kQuit);
+    EXPECT_EQ(p.finish(), 0) << p.last_screen();
+    return read_bytes(spool / "lp");
+  }
+  Environment no_server() const { return {{"CUPS_SERVER", (out_ / "no-server").string()}}; }
+
+  TempDir tests_;
+  TempDir out_;
+};
+
+class CupsPrinting : public Printing {
+ protected:
+  void SetUp() override {
+    Printing::SetUp();
+    if (!PrivateCups::installed()) GTEST_SKIP() << "cupsd (cups-daemon) is not installed";
+    ASSERT_TRUE(cups_.start()) << cups_.why();
+  }
+  PrivateCups cups_;
+};
+
+// Through the queue, named or as the server's default when no printer is named, the job holds
+// exactly the bytes a printer file gets from the same seed; the exit names the job.
+TEST_F(CupsPrinting, AJobHoldsTheBytesOfTheFileRunOfTheSameSeed) {
+  const std::string reference = file_run(kPrintedRun);
+  ASSERT_EQ(reference.substr(0, 3), "\xff\r\n");
+  int job = 0;
+  for (const std::string printer : {"cups:Zq", "cups", ""}) {
+    SCOPED_TRACE(printer.empty() ? "no --printer" : printer);
+    ProgramProcess p(args(printer), cups_.environment(), out_.str());
+    p.send(kToPrinterCheck + "{ENTER}{SNAP}{ENTER}" + kQuit);
+    EXPECT_EQ(p.finish(), 0);
+    ASSERT_FALSE(p.screens().empty());
+    EXPECT_EQ(p.screens().front().find(kPrinted), 0u);
+    ++job;
+    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n");
+    const auto jobs = cups_.jobs(job);
+    ASSERT_EQ(jobs.count(job), 1u);
+    EXPECT_EQ(jobs.at(job), reference);
+  }
+  EXPECT_FALSE(fs::exists(out_ / "ZANDERFELL.pdf"));
+}
+
+// A queue that rejects jobs, or a server stopped before the run: the printer screen, which
+// waits while the queue or the server is put right; ENTER, and the whole run arrives.
+TEST_F(CupsPrinting, AQueueOrServerPutRightWhileTheScreenWaitsGetsTheWholeRun) {
+  const std::string reference = file_run(kPrintedRun);
+  struct Case {
+    const char* what;
+    std::function<bool()> fault;
+    std::function<bool()> mend;
+  };
+  const Case cases[] = {
+      {"the queue rejects jobs", [&] { return cups_.reject(); }, [&] { return cups_.accept(); }},
+      {"the server is stopped",
+       [&] {
+         cups_.stop();
+         return true;
+       },
+       [&] { return cups_.start(); }},
+  };
+  int job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.fault());
+    ProgramProcess p(args("cups:Zq"), cups_.environment());
+    p.send(kToPrinterCheck + "{ENTER}{SNAP}");
+    ASSERT_TRUE(p.wait_for(kPrinterNotReady)) << p.last_screen();
+    ASSERT_TRUE(c.mend()) << cups_.why();
+    p.send("{ENTER}{SNAP}");
+    EXPECT_TRUE(p.wait_for(kPrinted)) << p.last_screen();
+    p.send("{ENTER}" + std::string(kQuit));
+    EXPECT_EQ(p.finish(), 0);
+    ++job;
+    const auto jobs = cups_.jobs(job);
+    ASSERT_EQ(jobs.count(job), 1u) << p.errors();
+    EXPECT_EQ(jobs.at(job), reference);
+    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n");
+  }
+}
+
+// The server is killed while a run is under way (its destination found, its job not yet
+// sent): the end fails as "not ready" and keeps the run; once a server is back, the end is
+// asked again and the whole run arrives as one job. In a child, so that CUPS reads its server
+// from the environment afresh.
+TEST_F(CupsPrinting, AServerKilledMidRunGetsTheWholeRunOnceBack) {
+  const std::string bytes = "\xff\r\nkilled mid-run\r\n\f\r\n";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);
+    for (const auto& [name, value] : cups_.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    auto printer = make_cups_printer(PrivateCups::kQueue);
+    std::size_t taken = 0;
+    int code = printer->begin_run() == 0 ? 0 : 1;
+    if (printer->write(bytes, taken) != 0) code |= 2;
+    cups_.kill_server();
+    if (printer->end_run() != kErrDeviceTimeout) code |= 4;
+    if (!cups_.start()) code |= 8;
+    if (printer->end_run() != 0) code |= 16;
+    cups_.stop();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  cups_.reap_server();  // the child killed it, and stopped the one it started
+  ASSERT_TRUE(cups_.start()) << cups_.why();
+  const auto jobs = cups_.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs.begin()->second, bytes);
+}
+
+// With the page stop on, each page is on paper while the program waits for the next sheet.
+TEST_F(Printing, EachPageIsOnPaperBeforeThePageStopWaits) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Sheets", 9));  // two pages a form
+  const std::string to_check =
+      kPastTitle + "{F10}{DOWN}{DOWN}{TAB}{ESC}{ENTER}" + from_menu("2") + "Y1{ENTER}N{ENTER}";
+  // The check's ENTER is the last of to_check; then a wait before each page, and the end.
+  const std::string whole = file_run(to_check + "{ENTER}{ENTER}{ENTER}");
+  const auto first_page = whole.find("\f\r\n");
+  ASSERT_NE(first_page, std::string::npos);
+  const fs::path lp = out_ / "lp";
+  ProgramProcess p(args("file:" + lp.string()), no_server());
+  p.send(to_check + "{SNAP}");
+  ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue"));
+  EXPECT_EQ(read_bytes(lp), whole.substr(0, 3));  // the run's start, before page 1
+  p.send("{ENTER}{SNAP}");
+  ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue"));
+  EXPECT_EQ(read_bytes(lp), whole.substr(0, first_page + 3));  // page 1 and its form feed
+  p.send("{ENTER}{ENTER}" + std::string(kQuit));
+  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(read_bytes(lp), whole);
+}
+
+// Two runs in one session and one in the next: the printer file holds all three, in order.
+TEST_F(Printing, APrinterFileKeepsEveryRunInOrder) {
+  const std::string two_runs = kPrintedRun + kPrintedAgain;
+  const std::string one_run = into_test("2") + "Y3{ENTER}N{ENTER}{ENTER}";
+  const std::string first = file_run(two_runs);
+  const std::string second = file_run(one_run);
+  ASSERT_EQ(std::count(first.begin(), first.end(), '\xff'), 2);
+  const fs::path lp = out_ / "lp";
+  for (const std::string& keys : {two_runs, one_run}) {
+    ProgramProcess p(args("file:" + lp.string()), no_server());
+    p.send(keys + kQuit);
+    EXPECT_EQ(p.finish(), 0);
+    EXPECT_EQ(p.errors(), lp.string() + "\n");
+  }
+  EXPECT_EQ(read_bytes(lp), first + second);
+}
+
+// Two runs to one PDF name: the name and the next free one, each a whole PDF of its own run.
+TEST_F(Printing, EachRunToAPdfIsAPdfOfItsOwn) {
+  if (!have_poppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  ProgramProcess p(args("pdf:forms.pdf"), no_server(), out_.str());
+  // One form with its key (two pages), then two forms with theirs (four pages).
+  p.send(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}" + kPrintedAgain + kQuit);
+  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(pdf_pages(out_ / "forms.pdf"), "2");
+  EXPECT_EQ(pdf_pages(out_ / "forms-2.pdf"), "4");
+  EXPECT_EQ(p.errors(),
+            (out_ / "forms.pdf").string() + "\n" + (out_ / "forms-2.pdf").string() + "\n");
+}
+
+// No printer named and no CUPS server: the run becomes a PDF in the current folder, and the
+// exit names it; a disk run of three forms names its three exam files and their key manifest.
+TEST_F(Printing, WithoutAPrinterTheRunBecomesAPdfAndTheExitNamesWhatWasWritten) {
+  ProgramProcess p(args(""), no_server(), out_.str());
+  p.send(kToPrinterCheck + "{ENTER}{SNAP}{ENTER}" + from_menu("3") + "Y3{ENTER}N{ENTER}{ENTER}" +
+         kQuit);
+  EXPECT_EQ(p.finish(), 0);
+  ASSERT_FALSE(p.screens().empty());
+  EXPECT_EQ(p.screens().front().find(kPrinted), 0u);
+  const fs::path pdf = out_ / "ZANDERFELL.pdf";
+  EXPECT_EQ(read_bytes(pdf).rfind("%PDF-", 0), 0u);
+  if (have_poppler()) {
+    EXPECT_EQ(pdf_pages(pdf), "4");
+  }
+  std::string listed = pdf.string() + "\n";
+  for (const char v : {'A', 'B', 'C'})
+    listed += (out_ / (std::string("FREN_") + v + ".EXM")).string() + "\n";
+  listed += (out_ / "FREN_KEY.CSV").string() + "\n";
+  EXPECT_EQ(p.errors(), listed);
+}
+
+}  // namespace
+}  // namespace zf::test
