@@ -19,6 +19,8 @@ int find_text(std::string_view text, std::string_view pattern);
 
 // a-z to A-Z plus the seven accented letters of the PC character set that have capitals.
 std::string upper_case(std::string_view text);
+// One character as upper_case raises it.
+char upper_case_char(char c);
 
 // Fills each run of "#" (with at most one ".") with the next number, right-aligned and
 // rounded; other characters are copied. A number too wide for its field is shown whole
