@@ -154,8 +154,8 @@ void Console::open_file(std::string_view name, char mode, int number) {
   if (const int err = files_.open(name, mode, number)) raise_error(err);
 }
 
-std::string Console::take_file_text(int number) {
-  std::string out;
+FileBytes Console::take_file_text(int number) {
+  FileBytes out;
   if (const int err = files_.take_text(number, out)) raise_error(err);
   return out;
 }

@@ -86,7 +86,7 @@ class Console {
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
   // The whole bytes of an input file, which is closed; a failed read is reported as an error.
-  std::string take_file_text(int number);
+  FileBytes take_file_text(int number);
   void write_file_text(int number, std::string_view text);
   void write_file_end_line(int number);
   void write_file_tab(int number, int column);

@@ -134,13 +134,14 @@ std::size_t utf8_length_at(std::string_view text, std::size_t pos) {
 
 Utf8Scan scan_utf8(std::string_view text, bool whole) {
   Utf8Scan scan;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   for (std::size_t pos = 0; pos < text.size();) {
-    // Runs of ASCII are passed eight bytes at a time.
-    if (pos + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + pos, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        pos += 8;
+    // Runs of ASCII are passed 32 bytes at a time.
+    if (pos + 32 <= text.size()) {
+      std::uint64_t w[4];
+      std::memcpy(w, text.data() + pos, sizeof w);
+      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0) {
+        pos += 32;
         continue;
       }
     }
@@ -166,27 +167,29 @@ Utf8Scan scan_utf8(std::string_view text, bool whole) {
   return scan;
 }
 
-void utf8_to_cp437_in_place(std::string& text, std::vector<std::size_t>* unmapped) {
+std::size_t utf8_to_cp437_in_place(char* chars, std::size_t size,
+                                   std::vector<std::size_t>* unmapped) {
+  const std::string_view text(chars, size);
   std::size_t out = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
-      text[out++] = text[pos++];
+      chars[out++] = chars[pos++];
       continue;
     }
     const std::size_t length = utf8_length_at(text, pos);
     std::size_t next = pos;
     const auto byte = length > 0 ? unicode_to_cp437(next_utf8(text, next)) : std::nullopt;
     if (byte) {
-      text[out] = static_cast<char>(*byte);
+      chars[out] = static_cast<char>(*byte);
     } else {
-      text[out] = '?';
+      chars[out] = '?';
       if (unmapped) unmapped->push_back(out);
     }
     ++out;
     pos += length > 0 ? length : 1;
   }
-  text.resize(out);
+  return out;
 }
 
 }  // namespace zf

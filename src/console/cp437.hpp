@@ -38,6 +38,8 @@ Utf8Scan scan_utf8(std::string_view text, bool whole = false);
 std::size_t utf8_length_at(std::string_view text, std::size_t pos);
 // UTF-8 text as CP437 in place (the text only shrinks); a character CP437 lacks, or a byte that
 // is not UTF-8, becomes "?", and where each such "?" stands is added to unmapped when given.
-void utf8_to_cp437_in_place(std::string& text, std::vector<std::size_t>* unmapped = nullptr);
+// Returns the text's new length.
+std::size_t utf8_to_cp437_in_place(char* text, std::size_t size,
+                                   std::vector<std::size_t>* unmapped = nullptr);
 
 }  // namespace zf

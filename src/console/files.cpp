@@ -76,7 +76,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
   OpenFile f;
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
-    const WholeFileStatus read = read_whole_file(path.string(), f.data);
+    const WholeFileStatus read = read_whole_file(path.string(), f.bytes);
     // A read that failed or met a changing file is seen by the read that follows the open.
     if (read == WholeFileStatus::kReadFailed) {
       f.failed = true;
@@ -113,12 +113,12 @@ int FileTable::open(std::string_view name, char mode, int number) {
   return 0;
 }
 
-int FileTable::take_text(int number, std::string& out) {
-  out.clear();
+int FileTable::take_text(int number, FileBytes& out) {
+  out = FileBytes();
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
   const bool failed = it->second.failed;
-  if (!failed) out = std::move(it->second.data);
+  if (!failed) out = std::move(it->second.bytes);
   files_.erase(it);
   return failed ? kErrDeviceIo : 0;
 }

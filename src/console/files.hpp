@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/drives.hpp"
+#include "console/whole_file.hpp"
 
 namespace zf {
 
@@ -24,7 +25,7 @@ class FileTable {
   // Each returns 0 or an error number.
   int open(std::string_view name, char mode, int number);
   // Closes an input file and hands over its bytes; a read that failed at open is error 57.
-  int take_text(int number, std::string& out);
+  int take_text(int number, FileBytes& out);
   int write_text(int number, std::string_view text);
   int write_end_line(int number);
   int write_tab(int number, int column);
@@ -36,7 +37,8 @@ class FileTable {
  private:
   struct OpenFile {
     char mode = 'I';
-    std::string data;         // input: the bytes; output: bytes not yet written
+    FileBytes bytes;          // input: the file's bytes
+    std::string data;         // output: bytes not yet written
     std::string final_path;   // output: the name in its folder
     std::string temp_path;    // output: the temporary's name in the same folder
     std::string folder_path;  // output: the folder as the drive named it

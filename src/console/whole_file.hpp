@@ -20,8 +20,44 @@ enum class WholeFileStatus {
 // Files larger than this are not the program's text files.
 inline constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 
+// A file's bytes in memory: one buffer sized once from the file's length and not filled before
+// the read; a large one is asked for huge pages, so a 7 MB test costs a few page faults instead
+// of two thousand. It only shrinks (a text cut at its end mark, or converted in place).
+class FileBytes {
+ public:
+  FileBytes() = default;
+  explicit FileBytes(std::string_view bytes);
+  ~FileBytes();
+  FileBytes(const FileBytes& other);
+  FileBytes& operator=(const FileBytes& other);
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&& other) noexcept;
+
+  // Room for size bytes of unspecified content, replacing what was held; false when the
+  // memory cannot be had.
+  bool allocate(std::size_t size);
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_, size_}; }
+  // Keeps the first size bytes (no more than are held).
+  void shrink(std::size_t size);
+  // Drops the first count bytes.
+  void drop_front(std::size_t count);
+
+ private:
+  void release();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
+};
+
 // Reads the file at path into data (replaced). The buffer is sized once from the file's
 // length; nothing but a regular file is ever read from.
+WholeFileStatus read_whole_file(const std::string& path, FileBytes& data,
+                                std::size_t limit = kWholeFileLimit);
 WholeFileStatus read_whole_file(const std::string& path, std::string& data,
                                 std::size_t limit = kWholeFileLimit);
 

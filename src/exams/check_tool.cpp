@@ -180,6 +180,13 @@ FileShape shape_of(const TestFileReading& r) {
   return shape;
 }
 
+// Lists reused from one question to the next, so a large test is checked without an
+// allocation a question.
+struct Scratch {
+  std::vector<const TestLine*> text_lines;
+  std::vector<std::string_view> choices;
+};
+
 bool same_upper_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -188,9 +195,10 @@ bool same_upper_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-void check_text_lines(const TestFileReading& r, const TestFileQuestion& q, Problems& p) {
+void check_text_lines(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                      std::vector<const TestLine*>& text_lines) {
   const auto name = [&q] { return "question " + std::to_string(q.number); };
-  std::vector<const TestLine*> text_lines;
+  text_lines.clear();
   int choices_before_text = 0;
   const TestLine* text_after_choice = nullptr;
   int choices_read = 0;
@@ -235,9 +243,10 @@ void check_text_lines(const TestFileReading& r, const TestFileQuestion& q, Probl
   }
 }
 
-void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems& p) {
+void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                   std::vector<std::string_view>& seen) {
   // At most 26 choices: each is set against those before it.
-  std::vector<std::string_view> seen;
+  seen.clear();
   for (const TestLine& line : r.lines(q)) {
     if (line.text_line) continue;
     const std::string_view text = r.view(line);
@@ -261,9 +270,10 @@ void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems
   }
 }
 
-void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p) {
-  check_text_lines(r, q, p);
-  check_choices(r, q, p);
+void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                    Scratch& scratch) {
+  check_text_lines(r, q, p, scratch.text_lines);
+  check_choices(r, q, p, scratch.choices);
 }
 
 void check_counts(const TestFileReading& r, Problems& p) {
@@ -347,7 +357,8 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   // With a choice count the file does not follow, the loader's questions are not the file's:
   // they are not checked one by one.
   if (!choices_differ) {
-    for (const TestFileQuestion& q : r.questions) check_question(r, q, p);
+    Scratch scratch;
+    for (const TestFileQuestion& q : r.questions) check_question(r, q, p, scratch);
   }
 
   const auto rest = r.left_over_lines();

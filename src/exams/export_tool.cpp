@@ -16,24 +16,47 @@ namespace {
 
 constexpr std::size_t kPiece = 1 << 16;
 
+// True when all eight bytes are printable ASCII (32 to 126), the same in CP437 and UTF-8.
+bool all_plain(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t del = x ^ (kOnes * 127);
+  return (x & kHigh) == 0 && ((x - kOnes * 32) & ~x & kHigh) == 0 &&
+         ((del - kOnes) & ~del & kHigh) == 0;
+}
+
+bool plain(char c) { return c >= 32 && c < 127; }
+
 // Appends CP437 text as UTF-8, each character as the screen shows it; a tab becomes a blank.
 void append_utf8_of(std::string& out, std::string_view cp437) {
-  for (const char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (c == '\t') {
-      out += ' ';
-    } else if (b >= 32 && b < 127) {
-      out += c;
-    } else {
-      append_utf8(out, cp437_to_unicode(b));
+  for (std::size_t i = 0; i < cp437.size();) {
+    std::size_t run = i;
+    for (std::uint64_t w; run + 8 <= cp437.size(); run += 8) {
+      std::memcpy(&w, cp437.data() + run, 8);
+      if (!all_plain(w)) break;
     }
+    while (run < cp437.size() && plain(cp437[run])) ++run;
+    out.append(cp437.substr(i, run - i));
+    if (run == cp437.size()) break;
+    if (cp437[run] == '\t') {
+      out += ' ';
+    } else {
+      append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(cp437[run])));
+    }
+    i = run + 1;
   }
 }
 
-void append_gift_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c != '\0' && std::strchr("~=#{}:\\", c) != nullptr) out += '\\';
-    out += c;
+// The UTF-8 text, which holds no NUL (CP437's 0 is shown as a blank), with GIFT's special
+// characters escaped.
+void append_gift_escaped(std::string& out, const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t run = i + std::strcspn(text.c_str() + i, "~=#{}:\\");
+    out.append(text, i, run - i);
+    if (run >= text.size()) break;
+    out += '\\';
+    out += text[run];
+    i = run + 1;
   }
 }
 
@@ -214,7 +237,13 @@ std::optional<ExportFormat> export_format_named(std::string_view name) {
 std::string gift_escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  append_gift_escaped(out, text);
+  // A NUL is passed as it stands; the rest of the text is escaped.
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const std::size_t nul = std::min(text.find('\0', i), text.size());
+    append_gift_escaped(out, std::string(text.substr(i, nul - i)));
+    if (nul < text.size()) out += '\0';
+    i = nul;
+  }
   return out;
 }
 

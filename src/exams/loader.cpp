@@ -61,7 +61,7 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
     return LoadOutcome::kBadFormat;
   };
   // The file is read whole here; a read that failed shows the test-format screen.
-  std::string bytes = c.take_file_text(1);
+  FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
   TestReader reader(std::move(bytes));
   const auto bad_format = [&](int number) {

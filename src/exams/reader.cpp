@@ -16,14 +16,46 @@ constexpr std::size_t kLongestLine = 255;
 constexpr char kEndMark = '\x1a';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Line feeds, carriage returns and CR LF pairs in text[from, to), counted without branches.
+struct LineEndCounts {
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  std::size_t cr_lf = 0;
+};
+LineEndCounts line_ends_in(std::string_view text, std::size_t from, std::size_t to) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t paired = std::min(to, text.size() - (text.empty() ? 0 : 1));
+  // Counted in blocks of 8-bit sums, which the compiler turns into vector compares.
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  std::size_t cr_lf = 0;
+  std::size_t i = from;
+  while (i < paired) {
+    const std::size_t block = std::min<std::size_t>(paired - i, 255);
+    unsigned char b_lf = 0;
+    unsigned char b_cr = 0;
+    unsigned char b_pair = 0;
+    for (std::size_t k = i; k < i + block; ++k) {
+      b_lf = static_cast<unsigned char>(b_lf + (p[k] == '\n'));
+      b_cr = static_cast<unsigned char>(b_cr + (p[k] == '\r'));
+      b_pair = static_cast<unsigned char>(b_pair + ((p[k] == '\r') & (p[k + 1] == '\n')));
+    }
+    lf += b_lf;
+    cr += b_cr;
+    cr_lf += b_pair;
+    i += block;
+  }
+  for (i = std::max(from, paired); i < to; ++i) {
+    lf += p[i] == '\n';
+    cr += p[i] == '\r';
+  }
+  return {lf, cr, cr_lf};
+}
+
 // Line breaks as an editor counts them: CR LF, CR alone and LF alone each end one line.
 int breaks_in(std::string_view text, std::size_t from, std::size_t to) {
-  int breaks = 0;
-  for (std::size_t i = from; i < to; ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-      ++breaks;
-  }
-  return breaks;
+  const LineEndCounts n = line_ends_in(text, from, to);
+  return static_cast<int>(n.lf + n.cr - n.cr_lf);
 }
 
 int line_of(std::string_view text, std::size_t pos) { return 1 + breaks_in(text, 0, pos); }
@@ -53,7 +85,7 @@ void left_justify(char* line, std::size_t length) {
 
 }  // namespace
 
-WholeFileStatus read_input_file(const std::string& path, std::string& bytes) {
+WholeFileStatus read_input_file(const std::string& path, FileBytes& bytes) {
   return read_whole_file(path, bytes);
 }
 
@@ -72,7 +104,7 @@ TestCounts counts_of(const TestItem& questions, const TestItem& choices) {
   return {std::nearbyint(number_of(questions.text)), std::nearbyint(number_of(choices.text))};
 }
 
-TestReader::TestReader(std::string bytes, bool count_lines)
+TestReader::TestReader(FileBytes bytes, bool count_lines)
     : text_(std::move(bytes)), counting_(count_lines) {
   decode(count_lines);
 }
@@ -80,77 +112,81 @@ TestReader::TestReader(std::string bytes, bool count_lines)
 void TestReader::decode(bool count_lines) {
   if (const void* mark = std::memchr(text_.data(), kEndMark, text_.size())) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data());
-    if (count_lines && text_.find_first_not_of(" \t\r\n\x1a", at) != std::string::npos)
-      facts_.text_after_end_mark = line_of(text_, at);
-    text_.resize(at);
+    if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", at) != std::string::npos)
+      facts_.text_after_end_mark = line_of(text_.view(), at);
+    text_.shrink(at);
   }
 
-  if (std::string_view(text_).substr(0, 3) == kByteOrderMark) {
+  if (text_.view().substr(0, 3) == kByteOrderMark) {
     encoding_ = TextEncoding::kUtf8Marked;
-    text_.erase(0, kByteOrderMark.size());
+    text_.drop_front(kByteOrderMark.size());
     if (count_lines) {
       // Each "?" standing for a character CP437 lacks, by the line it stands on.
-      const Utf8Scan scan = scan_utf8(text_, true);
+      const std::string_view t = text_.view();
+      const Utf8Scan scan = scan_utf8(t, true);
       std::vector<std::string> named;
       if (scan.first != std::string_view::npos) {
-        for (std::size_t pos = 0; pos < text_.size();) {
-          const auto b = static_cast<unsigned char>(text_[pos]);
-          const std::size_t length = b < 0x80 ? 1 : utf8_length_at(text_, pos);
+        for (std::size_t pos = 0; pos < t.size();) {
+          const auto b = static_cast<unsigned char>(t[pos]);
+          const std::size_t length = b < 0x80 ? 1 : utf8_length_at(t, pos);
           if (b >= 0x80) {
             std::size_t next = pos;
-            if (length == 0 || !unicode_to_cp437(next_utf8(text_, next)))
-              named.push_back(character_at(text_, pos));
+            if (length == 0 || !unicode_to_cp437(next_utf8(t, next)))
+              named.push_back(character_at(t, pos));
           }
           pos += length > 0 ? length : 1;
         }
       }
       std::vector<std::size_t> places;
-      utf8_to_cp437_in_place(text_, &places);
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
       int line = 1;
       std::size_t counted = 0;
       for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
-        line += breaks_in(text_, counted, places[i]);
+        line += breaks_in(text_.view(), counted, places[i]);
         counted = places[i];
         if (facts_.unmapped.empty() || facts_.unmapped.back().line != line)
           facts_.unmapped.push_back({line, {}});
         facts_.unmapped.back().characters.push_back(named[i]);
       }
     } else {
-      utf8_to_cp437_in_place(text_);
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
     }
   } else {
-    const Utf8Scan scan = scan_utf8(text_, count_lines);
+    const Utf8Scan scan = scan_utf8(text_.view(), count_lines);
     if (scan.beyond_ascii && scan.first == std::string_view::npos) {
       encoding_ = TextEncoding::kUtf8;
-      utf8_to_cp437_in_place(text_);
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
     } else if (count_lines && scan.first != std::string_view::npos && scan.valid_beyond_ascii) {
-      facts_.cp437_line = line_of(text_, scan.first);
-      if (!scan.first_is_byte) facts_.cp437_because = character_at(text_, scan.first);
+      facts_.cp437_line = line_of(text_.view(), scan.first);
+      if (!scan.first_is_byte) facts_.cp437_because = character_at(text_.view(), scan.first);
     }
   }
 
   end_ = std::memchr(text_.data(), '\r', text_.size()) ? '\r' : '\n';
   if (!count_lines) return;
-  const std::string_view t = text_;
-  if (end_ == '\r') {
+  const std::string_view t = text_.view();
+  const LineEndCounts ends = line_ends_in(t, 0, t.size());
+  if (end_ == '\r' && ends.lf > ends.cr_lf) {
+    facts_.lone_line_feeds = static_cast<int>(ends.lf - ends.cr_lf);
+    lone_feeds_ = true;
     for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
       if (at > 0 && t[at - 1] == '\r') continue;
-      if (facts_.lone_line_feeds++ == 0) facts_.first_lone_line_feed = line_of(t, at);
+      facts_.first_lone_line_feed = line_of(t, at);
+      break;
     }
-    lone_feeds_ = facts_.lone_line_feeds > 0;
   }
   const bool ends_in_break = !t.empty() && (t.back() == '\n' || t.back() == '\r');
-  facts_.last_line = line_of(t, t.size()) - (ends_in_break ? 1 : 0);
+  facts_.last_line = static_cast<int>(1 + ends.lf + ends.cr - ends.cr_lf) - (ends_in_break ? 1 : 0);
 }
 
 void TestReader::count_breaks_to(std::size_t to) {
   if (to <= counted_to_) return;
-  line_ += static_cast<std::uint32_t>(breaks_in(text_, counted_to_, to));
+  line_ += static_cast<std::uint32_t>(breaks_in(text_.view(), counted_to_, to));
   counted_to_ = to;
 }
 
 bool TestReader::read_item(TestItem& item) {
-  const std::string& d = text_;
+  const std::string_view d = text_.view();
   const std::size_t n = d.size();
   item.text.clear();
   item.ended_at_comma = false;
@@ -199,7 +235,7 @@ bool TestReader::next_line(TestLine& line) {
   pos_ += length;
   if (end) {
     ++pos_;
-    if (end_ == '\r' && pos_ < n && text_[pos_] == '\n') ++pos_;
+    if (end_ == '\r' && pos_ < n && text_.data()[pos_] == '\n') ++pos_;
   }
   if (counting_) {
     if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
@@ -231,7 +267,7 @@ void TestReader::note_split(std::size_t length, bool ended) {
 }
 
 std::string_view TestReader::rest_of_line() const {
-  const std::string_view rest = std::string_view(text_).substr(pos_);
+  const std::string_view rest = text_.view().substr(pos_);
   return rest.substr(0, rest.find(end_));
 }
 

@@ -2,7 +2,7 @@
 // The one reader of test files: the test mode's loader, --check, --export and --import all take
 // a file through it, so a rule or a speed-up reaches them all.
 //
-//   std::string bytes;
+//   FileBytes bytes;
 //   if (const auto status = read_input_file(path, bytes); status != WholeFileStatus::kRead) ...
 //   TestReader reader(std::move(bytes));
 //   TestItem title, questions, choices;  reader.read_item(title) ...
@@ -27,7 +27,7 @@ namespace zf {
 
 // Reads the file at a path of this system whole: only a regular file of at most 64 MB, opened
 // without blocking; a read that fails or a file that changes meanwhile is kReadFailed.
-WholeFileStatus read_input_file(const std::string& path, std::string& bytes);
+WholeFileStatus read_input_file(const std::string& path, FileBytes& bytes);
 // The reason of a failed read for "FILE: cannot read: why".
 std::string_view input_file_reason(WholeFileStatus status);
 
@@ -100,7 +100,7 @@ class TestReader {
  public:
   // Takes the file's bytes. With count_lines, every item and line gets the file's line number
   // and the facts are gathered (the loader needs neither).
-  explicit TestReader(std::string bytes, bool count_lines = false);
+  explicit TestReader(FileBytes bytes, bool count_lines = false);
 
   TextEncoding encoding() const { return encoding_; }
   // True when lines end at LF: the file holds no carriage return.
@@ -116,18 +116,18 @@ class TestReader {
   std::size_t position() const { return pos_; }
   std::string_view rest_of_line() const;
 
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_.view(); }
   std::string_view view(const TestLine& line) const {
-    return std::string_view(text_).substr(line.start, line.length);
+    return {text_.data() + line.start, line.length};
   }
-  std::string release_text() { return std::move(text_); }
+  FileBytes release_text() { return std::move(text_); }
 
  private:
   void decode(bool count_lines);
   void count_breaks_to(std::size_t to);
   void note_split(std::size_t length, bool ended);
 
-  std::string text_;
+  FileBytes text_;
   TextEncoding encoding_ = TextEncoding::kCp437;
   char end_ = '\r';
   std::size_t pos_ = 0;

@@ -8,12 +8,12 @@ void take_item(const TestReader& reader, const TestItem& item, TestFileItem& out
   out.read = true;
   out.line = item.line;
   out.text = item.text;
-  out.source = reader.text().substr(item.start, item.source_end - item.start);
+  out.source = std::string(reader.text().substr(item.start, item.source_end - item.start));
 }
 
 }  // namespace
 
-TestFileReading read_test_text(std::string bytes) {
+TestFileReading read_test_text(FileBytes bytes) {
   TestFileReading r;
   TestReader reader(std::move(bytes), true);
   r.encoding = reader.encoding();
@@ -62,7 +62,7 @@ TestFileReading read_test_text(std::string bytes) {
 }
 
 std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason) {
-  std::string bytes;
+  FileBytes bytes;
   const WholeFileStatus status = read_input_file(path, bytes);
   if (status != WholeFileStatus::kRead) {
     reason = input_file_reason(status);

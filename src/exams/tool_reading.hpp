@@ -31,7 +31,7 @@ struct TestFileQuestion {
 };
 
 struct TestFileReading {
-  std::string text;  // the file's text as the loader holds it; lines are places in it
+  FileBytes text;  // the file's text as the loader holds it; lines are places in it
   TextEncoding encoding = TextEncoding::kCp437;
   bool lf_lines = false;
   TextFacts facts;
@@ -52,7 +52,7 @@ struct TestFileReading {
   bool ends_early = false;                  // before an item, or before the last choice
 
   std::string_view view(const TestLine& line) const {
-    return std::string_view(text).substr(line.start, line.length);
+    return {text.data() + line.start, line.length};
   }
   std::span<const TestLine> lines(const TestFileQuestion& q) const {
     return std::span<const TestLine>(body).subspan(q.first, q.end - q.first);
@@ -65,7 +65,7 @@ struct TestFileReading {
 // Reads the file at a path of this system. When it cannot be read, nullopt and the reason.
 std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason);
 // The same for bytes already read.
-TestFileReading read_test_text(std::string bytes);
+TestFileReading read_test_text(FileBytes bytes);
 
 // The text without its leading and trailing blanks, as trim_blanks, in place.
 inline std::string_view blank_trimmed(std::string_view text) {

@@ -51,9 +51,9 @@ TEST_F(FilesTest, AnInputFileIsHandedOverWhole) {
   write("T.TXT", bytes);
   FileTable files(drives_);
   ASSERT_EQ(files.open("A:T.TXT", 'I', 1), 0);
-  std::string text;
+  FileBytes text;
   EXPECT_EQ(files.take_text(1, text), 0);
-  EXPECT_EQ(text, bytes);
+  EXPECT_EQ(text.view(), bytes);
   // Taken means closed: the number is free again.
   EXPECT_EQ(files.take_text(1, text), kErrBadFileNumber);
   EXPECT_EQ(files.open("A:T.TXT", 'I', 1), 0);
@@ -72,9 +72,9 @@ TEST_F(FilesTest, OnlyARegularFileIsRead) {
   proc.map('P', "/proc/self");
   FileTable proc_files(proc);
   ASSERT_EQ(proc_files.open("P:MEM", 'I', 1), 0);
-  std::string text = "x";
+  FileBytes text("x");
   EXPECT_EQ(proc_files.take_text(1, text), kErrDeviceIo);
-  EXPECT_EQ(text, "");
+  EXPECT_TRUE(text.empty());
 }
 
 TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {

@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Lines lines_of(const std::string& bytes) {
-  TestReader reader(bytes);
+  TestReader reader{FileBytes(bytes)};
   Lines lines;
   TestLine line;
   while (reader.next_line(line)) lines.emplace_back(reader.view(line));
@@ -60,14 +60,14 @@ TEST(TestReaderLines, AFileWithoutCarriageReturnsEndsLinesAtLineFeeds) {
       {std::string(255, 'x') + "\ny\n", {std::string(255, 'x'), "y"}},
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
-  EXPECT_TRUE(TestReader("a\nb\n").lf_lines());
-  EXPECT_FALSE(TestReader("a\nb\r\n").lf_lines());
+  EXPECT_TRUE(TestReader(FileBytes("a\nb\n")).lf_lines());
+  EXPECT_FALSE(TestReader(FileBytes("a\nb\r\n")).lf_lines());
 }
 
 TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
   for (const std::string end : {"\r\n", "\n"}) {
-    TestReader reader("\"Title, with comma\",20,4" + end + "  plain item , 7" + end + end + "9" +
-                      end + "\"unclosed");
+    TestReader reader(FileBytes("\"Title, with comma\",20,4" + end + "  plain item , 7" + end +
+                                end + "9" + end + "\"unclosed"));
     Lines items;
     TestItem item;
     while (reader.read_item(item)) items.push_back(item.text);
@@ -80,7 +80,7 @@ TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
        {std::pair<std::string, std::string>{"t,2,3\r\n\\First\\\r\nright\r\n", "First\\"},
         {"t,2,3\n\\First\\\nright\n", "First\\"},
         {"t,2,3,rest\r\nnext\r\n", "rest"}}) {
-    TestReader reader(bytes);
+    TestReader reader{FileBytes(bytes)};
     TestItem item;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(reader.read_item(item));
     EXPECT_EQ(item.text, "3");
@@ -93,11 +93,12 @@ TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
 // Each line is a place in the one text: moved to the left within its length, a text line
 // without its backslash. The places hold in the released text.
 TEST(TestReaderLines, LinesArePlacesInTheReleasedText) {
-  TestReader reader("  \\Where?\\\r\n   yes\r\nno\r\n");
+  TestReader reader(FileBytes("  \\Where?\\\r\n   yes\r\nno\r\n"));
   std::vector<TestLine> lines;
   TestLine line;
   while (reader.next_line(line)) lines.push_back(line);
-  const std::string text = reader.release_text();
+  const FileBytes released = reader.release_text();
+  const std::string text(released.view());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[0].text_line);
   EXPECT_EQ(text.substr(lines[0].start, lines[0].length), "Where?\\  ");
@@ -125,7 +126,7 @@ TEST(TestReaderEncoding, Utf8OnlyWithAMarkOrWhenCp437HoldsEveryCharacter) {
       {"plain", "plain", TextEncoding::kCp437},
   };
   for (const auto& c : cases) {
-    TestReader reader(c.bytes);
+    TestReader reader{FileBytes(c.bytes)};
     EXPECT_EQ(reader.encoding(), c.encoding) << c.bytes;
     EXPECT_EQ(reader.text(), c.text) << c.bytes;
   }
