@@ -173,5 +173,31 @@ TEST_F(FilesTest, NamesMatchCaseBlind) {
   EXPECT_EQ(path, dir_ / "Tests" / "NEW.EXM");
 }
 
+// Typed names are CP437 and folder names UTF-8: "\x81bungen" is "übungen" and finds
+// "Übungen", case-blind for the letters CP437 has; ".." at the root of a drive stays there.
+TEST_F(FilesTest, TypedNamesMatchThroughCp437AndStayOnTheirDrive) {
+  const std::string folder = std::string("\xC3\x9C") + "bungen";  // "Übungen" in UTF-8
+  fs::create_directories(dir_ / folder);
+  write(folder + "/span.tst", "x\r\n");
+  const std::string small_u = "\x81";  // "ü" in CP437
+  const std::string capital_u = "\x9A";
+  fs::path path;
+  ASSERT_EQ(drives_.resolve("C:\\" + small_u + "BUNGEN\\SPAN.TST", false, path), 0);
+  EXPECT_EQ(path, dir_ / folder / "span.tst");
+  ASSERT_EQ(drives_.resolve(
+                "C:" + capital_u + "bungen\\..\\..\\Tests\\..\\" + small_u + "bungen\\span.tst",
+                false, path),
+            0);
+  EXPECT_EQ(path, dir_ / folder / "span.tst");
+  // From the root, ".." goes nowhere: C:..\SPAN.TST is C:SPAN.TST.
+  write("SPAN.TST", "x\r\n");
+  DriveMap inner;
+  inner.map('C', dir_ / "Tests");
+  EXPECT_EQ(inner.resolve("C:..\\..\\SPAN.TST", false, path), kErrFileNotFound);
+  write("Tests/SPAN.TST", "y\r\n");
+  ASSERT_EQ(inner.resolve("C:..\\..\\SPAN.TST", false, path), 0);
+  EXPECT_EQ(path, dir_ / "Tests" / "SPAN.TST");
+}
+
 }  // namespace
 }  // namespace zf

@@ -11,6 +11,7 @@
 #include "exams/on_screen.hpp"
 #include "exams_support.hpp"
 #include "frame/prompts.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace zf::test {
 namespace {
@@ -386,6 +387,51 @@ TEST(TestExport, AFileThatCannotBeReadOrWrittenIsStatusTwo) {
   EXPECT_EQ(unwritten.status, 2);
   EXPECT_EQ(unwritten.err, out_file + ": cannot write: no such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(out_file));
+}
+
+}  // namespace
+}  // namespace zf::test
+
+namespace zf::test {
+namespace {
+
+// OUT is written through a temporary renamed into place: the test file itself (or another name
+// of it) is refused, a failed export leaves an old OUT as it was, and a symlink is replaced.
+TEST(TestExport, OutIsReplacedWholeAndNeverTheTestItself) {
+  TempDir dir;
+  const auto test = dir / "T.TST";
+  const std::string bytes = simple_test("Kept", 200);
+  write_bytes(test, bytes);
+  std::filesystem::create_hard_link(test, dir / "SAME.TST");
+  for (const auto& out : {test, dir / "SAME.TST"}) {
+    const ToolRun r = run_tool({"--export", "gift", test.string(), out.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, out.string() + ": cannot write: it is the test file being exported\n");
+    EXPECT_EQ(read_bytes(test), bytes);
+  }
+
+  // A file size limit makes the write fail half-way, as a full disk does.
+  const auto old = dir / "OLD.GIFT";
+  write_bytes(old, "old");
+  ToolRun failed;
+  {
+    const FileSizeLimit limit(4096);
+    failed = run_tool({"--export", "gift", test.string(), old.string()});
+  }
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.err.rfind(old.string() + ": cannot write: ", 0), 0u) << failed.err;
+  EXPECT_EQ(read_bytes(old), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.GIFT", "SAME.TST", "T.TST"}));
+
+  const auto target = dir / "TARGET";
+  write_bytes(target, "target");
+  std::filesystem::create_symlink(target, dir / "LINK.GIFT");
+  const ToolRun linked =
+      run_tool({"--export", "gift", test.string(), (dir / "LINK.GIFT").string()});
+  EXPECT_EQ(linked.status, 0);
+  EXPECT_EQ(read_bytes(target), "target");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "LINK.GIFT"));
+  EXPECT_EQ(read_bytes(dir / "LINK.GIFT").rfind("// Kept\n\n::Question 1::", 0), 0u);
 }
 
 }  // namespace
