@@ -26,14 +26,8 @@ source "$(dirname "$0")/../tests/support/make_test_file.sh"
 make_test 30000 "$work/a/FREN.TST" "  "
 make_test 1000 "$work/a/ENGL.TST"
 
-# Seconds the command took, start-up and all.
-timed() {
-  local t0=$EPOCHREALTIME
-  "$@" > /dev/null 2>&1 || true
-  local t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=/dev/null
+source "$(dirname "$0")/timing.sh"
 
 # The keys from the title screen to the confirmation screen of group $1 (menu choice $2),
 # then $3.

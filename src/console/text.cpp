@@ -56,29 +56,6 @@ int find_text(std::string_view text, std::string_view pattern) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-char upper_case_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-  switch (u) {
-    case 132:
-      return static_cast<char>(142);
-    case 148:
-      return static_cast<char>(153);
-    case 129:
-      return static_cast<char>(154);
-    case 130:
-      return static_cast<char>(144);
-    case 164:
-      return static_cast<char>(165);
-    case 134:
-      return static_cast<char>(143);
-    case 135:
-      return static_cast<char>(128);
-    default:
-      return c;
-  }
-}
-
 std::string upper_case(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upper_case_char(c);

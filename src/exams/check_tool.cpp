@@ -189,6 +189,7 @@ struct Scratch {
 
 bool same_upper_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i] && upper_case_char(a[i]) != upper_case_char(b[i])) return false;
   }
