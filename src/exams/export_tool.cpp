@@ -128,7 +128,8 @@ class Exporter {
         break;
       }
     }
-    for (const std::string_view line : shown_text(r_, q)) {
+    shown_text(r_, q, shown_);
+    for (const std::string_view line : shown_) {
       const std::string_view t = blank_trimmed(line);
       if (t.empty()) continue;
       if (!text_.empty()) text_ += ' ';
@@ -214,6 +215,7 @@ class Exporter {
   const std::function<bool(std::string_view)>& put_;
   std::string out_;
   bool ok_ = true;
+  std::vector<std::string_view> shown_;
   std::string text_;
   std::size_t text_lines_ = 0;
   int line_ = 0;

@@ -71,8 +71,9 @@ std::optional<TestFileReading> read_test_file(const std::string& path, std::stri
   return read_test_text(std::move(bytes));
 }
 
-std::vector<std::string_view> shown_text(const TestFileReading& r, const TestFileQuestion& q) {
-  std::vector<std::string_view> shown;
+void shown_text(const TestFileReading& r, const TestFileQuestion& q,
+                std::vector<std::string_view>& shown) {
+  shown.clear();
   for (const TestLine& line : r.lines(q)) {
     if (!line.text_line) continue;
     const std::string_view text = r.view(line);
@@ -83,7 +84,6 @@ std::vector<std::string_view> shown_text(const TestFileReading& r, const TestFil
     }
     shown.push_back(text);
   }
-  return shown;
 }
 
 }  // namespace zf

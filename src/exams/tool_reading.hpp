@@ -75,7 +75,8 @@ inline std::string_view blank_trimmed(std::string_view text) {
 }
 
 // The text lines of a question as the screen shows them: up to the one with the closing
-// backslash, cut before it; all of them when none holds one.
-std::vector<std::string_view> shown_text(const TestFileReading& r, const TestFileQuestion& q);
+// backslash, cut before it; all of them when none holds one. shown is replaced (its room kept).
+void shown_text(const TestFileReading& r, const TestFileQuestion& q,
+                std::vector<std::string_view>& shown);
 
 }  // namespace zf

@@ -252,7 +252,8 @@ void expect_reads_as_loaded(const std::filesystem::path& path, const std::string
       (l.text_line ? text_lines : choices).emplace_back(reading->view(l));
     EXPECT_EQ(text_lines, text_lines_of(test, q)) << what << " " << q;
     EXPECT_EQ(choices, choices_of(test, q)) << what << " " << q;
-    const auto shown = shown_text(*reading, read);
+    std::vector<std::string_view> shown;
+    shown_text(*reading, read, shown);
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()), shown_text_lines(f.ctx(), q))
         << what << " " << q;
   }
