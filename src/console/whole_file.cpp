@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace zf {
@@ -22,6 +23,19 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// Under AddressSanitizer the bytes come from the allocator, so a read past them is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFromAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFromAllocator = true;
+#else
+constexpr bool kFromAllocator = false;
+#endif
+#else
+constexpr bool kFromAllocator = false;
+#endif
 
 bool same_file_state(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -94,7 +108,11 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 }
 
 void FileBytes::release() {
-  if (data_ != nullptr) ::munmap(data_, mapped_);
+  if (data_ != nullptr && kFromAllocator) {
+    delete[] data_;
+  } else if (data_ != nullptr) {
+    ::munmap(data_, mapped_);
+  }
   data_ = nullptr;
   size_ = 0;
   mapped_ = 0;
@@ -103,6 +121,11 @@ void FileBytes::release() {
 bool FileBytes::allocate(std::size_t size) {
   release();
   if (size == 0) return true;
+  if (kFromAllocator) {
+    data_ = new (std::nothrow) char[size];
+    size_ = data_ != nullptr ? size : 0;
+    return data_ != nullptr;
+  }
   // Fresh pages from the kernel come zeroed: nothing is filled before the read. A large buffer
   // starts on a huge page boundary, so all of it but its tail can be huge pages.
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -134,6 +157,7 @@ void FileBytes::shrink(std::size_t size) { size_ = std::min(size, size_); }
 
 void FileBytes::drop_front(std::size_t count) {
   count = std::min(count, size_);
+  if (count == 0) return;
   std::memmove(data_, data_ + count, size_ - count);
   size_ -= count;
 }

@@ -110,6 +110,7 @@ TestReader::TestReader(FileBytes bytes, bool count_lines)
 }
 
 void TestReader::decode(bool count_lines) {
+  if (text_.empty()) return;
   if (const void* mark = std::memchr(text_.data(), kEndMark, text_.size())) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data());
     if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", at) != std::string::npos)
