@@ -16,46 +16,12 @@ constexpr std::size_t kLongestLine = 255;
 constexpr char kEndMark = '\x1a';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Line feeds, carriage returns and CR LF pairs in text[from, to), counted without branches.
-struct LineEndCounts {
-  std::size_t lf = 0;
-  std::size_t cr = 0;
-  std::size_t cr_lf = 0;
-};
-LineEndCounts line_ends_in(std::string_view text, std::size_t from, std::size_t to) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t paired = std::min(to, text.size() - (text.empty() ? 0 : 1));
-  // Counted in blocks of 8-bit sums, which the compiler turns into vector compares.
-  std::size_t lf = 0;
-  std::size_t cr = 0;
-  std::size_t cr_lf = 0;
-  std::size_t i = from;
-  while (i < paired) {
-    const std::size_t block = std::min<std::size_t>(paired - i, 255);
-    unsigned char b_lf = 0;
-    unsigned char b_cr = 0;
-    unsigned char b_pair = 0;
-    for (std::size_t k = i; k < i + block; ++k) {
-      b_lf = static_cast<unsigned char>(b_lf + (p[k] == '\n'));
-      b_cr = static_cast<unsigned char>(b_cr + (p[k] == '\r'));
-      b_pair = static_cast<unsigned char>(b_pair + ((p[k] == '\r') & (p[k + 1] == '\n')));
-    }
-    lf += b_lf;
-    cr += b_cr;
-    cr_lf += b_pair;
-    i += block;
-  }
-  for (i = std::max(from, paired); i < to; ++i) {
-    lf += p[i] == '\n';
-    cr += p[i] == '\r';
-  }
-  return {lf, cr, cr_lf};
-}
-
-// Line breaks as an editor counts them: CR LF, CR alone and LF alone each end one line.
+// Line breaks as an editor counts them in text[from, to): CR LF, CR alone and LF alone each end
+// one line. (No place the reader asks about stands between a CR and its LF.)
 int breaks_in(std::string_view text, std::size_t from, std::size_t to) {
-  const LineEndCounts n = line_ends_in(text, from, to);
-  return static_cast<int>(n.lf + n.cr - n.cr_lf);
+  ByteSurvey counts;
+  count_line_ends(text.substr(from, to - from), counts);
+  return static_cast<int>(counts.line_feeds + counts.carriage_returns - counts.cr_lf_pairs);
 }
 
 int line_of(std::string_view text, std::size_t pos) { return 1 + breaks_in(text, 0, pos); }
@@ -86,7 +52,7 @@ void left_justify(char* line, std::size_t length) {
 }  // namespace
 
 WholeFileStatus read_input_file(const std::string& path, FileBytes& bytes) {
-  return read_whole_file(path, bytes);
+  return read_whole_file(path, bytes, kWholeFileLimit, true);
 }
 
 std::string_view input_file_reason(WholeFileStatus status) {
@@ -111,14 +77,23 @@ TestReader::TestReader(FileBytes bytes, bool count_lines)
 
 void TestReader::decode(bool count_lines) {
   if (text_.empty()) return;
-  if (const void* mark = std::memchr(text_.data(), kEndMark, text_.size())) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data());
-    if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", at) != std::string::npos)
-      facts_.text_after_end_mark = line_of(text_.view(), at);
-    text_.shrink(at);
+  // What the read saw of the bytes spares a pass over them of its own.
+  const ByteSurvey seen = text_.survey();
+  std::size_t mark_at = seen.end_mark;
+  if (!seen.taken) {
+    const void* mark = std::memchr(text_.data(), kEndMark, text_.size());
+    mark_at = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data())
+                   : std::string_view::npos;
+  }
+  if (mark_at != std::string_view::npos) {
+    if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", mark_at) != std::string::npos)
+      facts_.text_after_end_mark = line_of(text_.view(), mark_at);
+    text_.shrink(mark_at);
   }
 
-  if (text_.view().substr(0, 3) == kByteOrderMark) {
+  if (seen.taken && !seen.beyond_ascii) {
+    // Plain ASCII: CP437 as it stands.
+  } else if (text_.view().substr(0, 3) == kByteOrderMark) {
     encoding_ = TextEncoding::kUtf8Marked;
     text_.drop_front(kByteOrderMark.size());
     if (count_lines) {
@@ -163,12 +138,18 @@ void TestReader::decode(bool count_lines) {
     }
   }
 
-  end_ = std::memchr(text_.data(), '\r', text_.size()) ? '\r' : '\n';
+  const bool any_cr =
+      seen.taken ? seen.carriage_return : std::memchr(text_.data(), '\r', text_.size()) != nullptr;
+  end_ = any_cr ? '\r' : '\n';
   if (!count_lines) return;
   const std::string_view t = text_.view();
-  const LineEndCounts ends = line_ends_in(t, 0, t.size());
-  if (end_ == '\r' && ends.lf > ends.cr_lf) {
-    facts_.lone_line_feeds = static_cast<int>(ends.lf - ends.cr_lf);
+  ByteSurvey ends = seen;
+  if (!seen.counted) {
+    ends = {};
+    count_line_ends(t, ends);
+  }
+  if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
+    facts_.lone_line_feeds = static_cast<int>(ends.line_feeds - ends.cr_lf_pairs);
     lone_feeds_ = true;
     for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
       if (at > 0 && t[at - 1] == '\r') continue;
@@ -177,7 +158,9 @@ void TestReader::decode(bool count_lines) {
     }
   }
   const bool ends_in_break = !t.empty() && (t.back() == '\n' || t.back() == '\r');
-  facts_.last_line = static_cast<int>(1 + ends.lf + ends.cr - ends.cr_lf) - (ends_in_break ? 1 : 0);
+  facts_.last_line =
+      static_cast<int>(1 + ends.line_feeds + ends.carriage_returns - ends.cr_lf_pairs) -
+      (ends_in_break ? 1 : 0);
 }
 
 void TestReader::count_breaks_to(std::size_t to) {

@@ -3,7 +3,10 @@
 #include "exams/reader.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,60 @@ TEST(TestReaderCounts, TheHeaderIsJudgedByItsLimits) {
   EXPECT_FALSE(taken("-1", "4"));
   EXPECT_FALSE(taken("3", "0"));
   EXPECT_FALSE(taken("3", "27"));  // the key letters end at Z
+}
+
+// A file read from disk is surveyed piece by piece as it is read (256 KB at a time); the
+// reader then trusts the survey instead of passes of its own. Bytes that matter on either side
+// of a piece's end read as the same bytes handed over from memory.
+TEST(TestReaderSurvey, AReadFileReadsAsTheSameBytesInMemory) {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  const auto around = [](std::string at_boundary, std::string later) {
+    std::string bytes = "t,2,2\n";
+    while (bytes.size() < kPiece - 1) bytes += "a line of filler\n";
+    bytes.resize(kPiece - 1, 'x');
+    return bytes + at_boundary + std::string(1000, 'y') + later + "\nlast\n";
+  };
+  const struct {
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"a CR LF split between pieces", around("\r\n", "")},
+      {"the only CR in the second piece", around("z", "\r")},
+      {"the only UTF-8 character in the second piece", around("z", "\xC3\xA9")},
+      {"a CR after the end mark", around("z", "\x1a\r")},
+      {"a lone LF and text after the end mark", around("\n", "\r\n\x1a more")},
+  };
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zf_survey_" + std::to_string(::getpid()) + ".TST");
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    FileBytes read;
+    ASSERT_EQ(read_input_file(file.string(), read), WholeFileStatus::kRead) << c.name;
+    ASSERT_TRUE(read.survey().taken) << c.name;
+    TestReader surveyed(std::move(read), true);
+    TestReader plain(FileBytes(c.bytes), true);
+    EXPECT_EQ(surveyed.encoding(), plain.encoding()) << c.name;
+    EXPECT_EQ(surveyed.lf_lines(), plain.lf_lines()) << c.name;
+    EXPECT_EQ(surveyed.text(), plain.text()) << c.name;
+    EXPECT_EQ(surveyed.facts().last_line, plain.facts().last_line) << c.name;
+    EXPECT_EQ(surveyed.facts().lone_line_feeds, plain.facts().lone_line_feeds) << c.name;
+    EXPECT_EQ(surveyed.facts().text_after_end_mark, plain.facts().text_after_end_mark) << c.name;
+    TestLine a;
+    TestLine b;
+    int lines = 0;
+    while (surveyed.next_line(a)) {
+      ASSERT_TRUE(plain.next_line(b)) << c.name;
+      EXPECT_EQ(surveyed.view(a), plain.view(b)) << c.name << " " << lines;
+      EXPECT_EQ(a.line, b.line) << c.name << " " << lines;
+      ++lines;
+    }
+    EXPECT_FALSE(plain.next_line(b)) << c.name;
+    EXPECT_GT(lines, 1000) << c.name;
+  }
+  std::filesystem::remove(file);
 }
 
 }  // namespace
