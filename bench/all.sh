@@ -55,7 +55,7 @@ if run exams bash "$here/exams_load_and_forms.sh" "$BIN"; then
     's/.*--check against wc -l: \([0-9.]*x\).*/\1/p') | 3.5x |"
   echo "| --export gift against cat FILE > OUT | $(pick exams \
     's/.*--export gift against cat: \([0-9.]*x\).*/\1/p') | 4x |"
-  echo "| 26 forms of a 1,000-question test, writing | $(pick exams \
+  echo "| 26 forms of a 1,000-question test, writing (medians) | $(pick exams \
     's/^  \([0-9.]* MB\/s\) writing alone, \([0-9.]* MB\/s\) over the whole run.*/\1 (\2 over the whole run)/p') | 50 MB/s |"
 fi
 

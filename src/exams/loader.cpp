@@ -1,9 +1,6 @@
 #include "exams/loader.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "console/text.hpp"
 #include "exams/reader.hpp"
