@@ -225,7 +225,7 @@ bool TestReader::next_line(TestLine& line) {
     if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
     if (end) ++line_;
     counted_to_ = pos_;
-    note_split(length, end != nullptr);
+    note_split(line.line, length, end != nullptr);
   }
   left_justify(here, length);
   line.text_line = length > 0 && here[0] == '\\';
@@ -236,11 +236,11 @@ bool TestReader::next_line(TestLine& line) {
   return true;
 }
 
-void TestReader::note_split(std::size_t length, bool ended) {
+void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) {
   const bool more = !ended && pos_ < text_.size();
   if (!in_split_) {
     if (!more) return;
-    facts_.split_lines.push_back({static_cast<int>(line_), length, 1});
+    facts_.split_lines.push_back({static_cast<int>(line), length, 1});
     in_split_ = true;
     return;
   }

@@ -125,7 +125,8 @@ class TestReader {
  private:
   void decode(bool count_lines);
   void count_breaks_to(std::size_t to);
-  void note_split(std::size_t length, bool ended);
+  // Notes a part of a line longer than 255 characters; line is the line it starts on.
+  void note_split(std::uint32_t line, std::size_t length, bool ended);
 
   FileBytes text_;
   TextEncoding encoding_ = TextEncoding::kCp437;
