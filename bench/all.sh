@@ -44,12 +44,23 @@ if run quiz_51 bash "$here/quiz_51.sh" "$BIN" 11; then
 fi
 
 if run exams bash "$here/exams_load_and_forms.sh" "$BIN"; then
-  echo "| loading a 30,000-question test (load alone) | $(pick exams \
-    's/.*headless run to confirmation *\([0-9.]*\) s  (load alone \([0-9.]*\) s).*/\2 s (whole run \1 s)/p') | - |"
+  for step in "wc -l FILE" "load to the confirmation" "--check FILE" "cat FILE > OUT" \
+    "--export gift FILE OUT"; do
+    echo "| 30,000-question test, $step (whole process, median) | $(pick exams \
+      "s/^  $step  *\([0-9.]*\) s/\1 s/p") | - |"
+  done
   echo "| load against wc -l of the same file | $(pick exams \
-    's/.*load alone \([0-9.]*x\) (goal 4x)/\1/p') | 4x |"
-  echo "| 26 forms of a 1,000-question test, writing | $(pick exams \
+    's/.*load against wc -l: \([0-9.]*x\).*/\1/p') | 3x |"
+  echo "| --check against wc -l of the same file | $(pick exams \
+    's/.*--check against wc -l: \([0-9.]*x\).*/\1/p') | 3.5x |"
+  echo "| --export gift against cat FILE > OUT | $(pick exams \
+    's/.*--export gift against cat: \([0-9.]*x\).*/\1/p') | 4x |"
+  echo "| 26 forms of a 1,000-question test, writing (medians) | $(pick exams \
     's/^  \([0-9.]* MB\/s\) writing alone, \([0-9.]* MB\/s\) over the whole run.*/\1 (\2 over the whole run)/p') | 50 MB/s |"
+fi
+
+if run shapes env TABLE=1 bash "$here/reader_shapes.sh" "$BIN"; then
+  cat "$LOGS/shapes.txt"
 fi
 
 if run terminal_bytes bash "$here/terminal_bytes.sh" "$BIN"; then

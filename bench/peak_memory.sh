@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set size, from /usr/bin/time) of the headless 51-question
-# quiz, the load of a 30,000-question test, 26 forms of a 1,000-question test and a terminal
-# session in tmux (a few quiz questions and the data review). Goal: under 16 MB each.
+# quiz; the load, --check and --export gift of a 32,767-question test of four choices (the most
+# questions a test may have); 26 forms of a 1,000-question test; and a terminal session in tmux
+# (a few quiz questions and the data review). Goal: under 16 MB each.
 # Usage: peak_memory.sh [PATH-TO-zanderfell]
 #   TABLE=1 prints markdown rows (what | figure | goal).
 set -eu
@@ -14,7 +15,7 @@ mkdir -p "$WORK/a" "$WORK/b"
 
 # shellcheck source=/dev/null
 source "$(dirname "$0")/../tests/support/make_test_file.sh"
-make_test 30000 "$WORK/a/FREN.TST"
+make_test 32767 "$WORK/a/FREN.TST" "  "
 make_test 1000 "$WORK/a/ENGL.TST"
 
 report() { # what kilobytes
@@ -32,7 +33,15 @@ headless() { # what keys
 quiz="{ENTER}1{ENTER}"
 for _ in $(seq 51); do quiz+="zz{ENTER}n"; done
 headless "the headless 51-question quiz" "${quiz}n0Y{ENTER}"
-headless "loading a 30,000-question test" "{ENTER}T32{ENTER}{ENTER}{ENTER}N0Y{ENTER}"
+headless "loading a 32,767-question test" "{ENTER}T32{ENTER}{ENTER}{ENTER}N0Y{ENTER}"
+tool() { # what arguments...
+  local what=$1
+  shift
+  /usr/bin/time -f %M -o "$WORK/rss" "$BIN" "$@" > /dev/null 2>&1 || true
+  report "$what" "$(tail -n 1 "$WORK/rss")"
+}
+tool "--check of a 32,767-question test" --check "$WORK/a/FREN.TST"
+tool "--export gift of a 32,767-question test" --export gift "$WORK/a/FREN.TST" "$WORK/b/out.gift"
 headless "26 forms of a 1,000-question test" \
   "{ENTER}T33{ENTER}{ENTER}{ENTER}Y26{ENTER}YY{ENTER}{ENTER}0Y{ENTER}"
 

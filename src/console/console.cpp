@@ -181,27 +181,11 @@ bool Console::append_results_row(std::string_view header, std::string_view row) 
   return append_log_row(results_log_, header, row, why);
 }
 
-std::string Console::read_file_line(int number) {
-  std::string out;
-  if (const int err = files_.read_line(number, out)) raise_error(err);
+FileBytes Console::take_file_text(int number) {
+  FileBytes out;
+  if (const int err = files_.take_text(number, out)) raise_error(err);
   return out;
 }
-
-std::string_view Console::find_file_line(int number, std::size_t& start) {
-  std::string_view line;
-  if (const int err = files_.next_line(number, line, start)) raise_error(err);
-  return line;
-}
-
-std::string Console::release_file_text(int number) { return files_.release_text(number); }
-
-std::string Console::read_file_item(int number) {
-  std::string out;
-  if (const int err = files_.read_item(number, out)) raise_error(err);
-  return out;
-}
-
-double Console::read_file_number(int number) { return number_of(read_file_item(number)); }
 
 void Console::write_file_text(int number, std::string_view text) {
   if (const int err = files_.write_text(number, text)) raise_error(err);

@@ -100,13 +100,8 @@ class Console {
   // An input file whose SHA-256 is taken from its bytes as read (file_sha256 gives it).
   void open_file_with_digest(std::string_view name, int number);
   std::string file_sha256(int number) const { return files_.sha256(number); }
-  std::string read_file_line(int number);
-  // The next line without copying it: a view valid until the file is closed, and where it
-  // starts in the file's text, which release_file_text hands over (closing the file).
-  std::string_view find_file_line(int number, std::size_t& start);
-  std::string release_file_text(int number);
-  std::string read_file_item(int number);
-  double read_file_number(int number);
+  // The whole bytes of an input file, which is closed; a failed read is reported as an error.
+  FileBytes take_file_text(int number);
   void write_file_text(int number, std::string_view text);
   void write_file_end_line(int number);
   void write_file_tab(int number, int column);

@@ -13,18 +13,17 @@ constexpr std::array<char16_t, 32> kLow = {
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 constexpr std::array<char16_t, 128> kHigh = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 // ASCII stand-ins for bytes 128-255.
 constexpr std::string_view kHighAscii =
@@ -53,12 +52,18 @@ char cp437_ascii_stand_in(std::uint8_t byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
   if (byte < 32) {
     switch (byte) {
-      case 4: return '*';
-      case 26: return '>';
-      case 27: return '<';
-      case 24: return '^';
-      case 25: return 'v';
-      default: return byte == 0 ? ' ' : '*';
+      case 4:
+        return '*';
+      case 26:
+        return '>';
+      case 27:
+        return '<';
+      case 24:
+        return '^';
+      case 25:
+        return 'v';
+      default:
+        return byte == 0 ? ' ' : '*';
     }
   }
   if (byte == 127) return '^';
@@ -109,56 +114,80 @@ char32_t next_utf8(std::string_view text, std::size_t& pos) {
     return 0xFFFD;
   }
   for (int i = 0; i < extra; ++i) {
-    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80)
-      return 0xFFFD;
+    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return 0xFFFD;
     code = (code << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
   }
   return code;
 }
 
-bool is_utf8_beyond_ascii(std::string_view text) {
-  bool beyond = false;
+std::size_t utf8_length_at(std::string_view text, std::size_t pos) {
+  std::size_t next = pos;
+  const char32_t code = next_utf8(text, next);
+  const std::size_t length = next - pos;
+  if (code == 0xFFFD && text.substr(pos, length) != "\xEF\xBF\xBD") return 0;
+  // Overlong forms and surrogates are not UTF-8.
+  if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+      (length == 4 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+Utf8Scan scan_utf8(std::string_view text, bool whole) {
+  Utf8Scan scan;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   for (std::size_t pos = 0; pos < text.size();) {
-    // Runs of ASCII are passed eight bytes at a time.
-    if (pos + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + pos, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        pos += 8;
+    // Runs of ASCII are passed 32 bytes at a time.
+    if (pos + 32 <= text.size()) {
+      std::uint64_t w[4];
+      std::memcpy(w, text.data() + pos, sizeof w);
+      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0) {
+        pos += 32;
         continue;
       }
     }
-    const auto b = static_cast<unsigned char>(text[pos]);
-    if (b < 0x80) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
-    beyond = true;
-    const std::size_t start = pos;
-    const char32_t code = next_utf8(text, pos);
-    if (code == 0xFFFD) return false;
-    // Overlong forms and surrogates are not UTF-8.
-    const std::size_t length = pos - start;
-    if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-        (length == 4 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
+    scan.beyond_ascii = true;
+    const std::size_t length = utf8_length_at(text, pos);
+    bool fits = length > 0;
+    if (fits) {
+      std::size_t next = pos;
+      scan.valid_beyond_ascii = true;
+      fits = unicode_to_cp437(next_utf8(text, next)).has_value();
+    }
+    if (!fits && scan.first == std::string_view::npos) {
+      scan.first = pos;
+      scan.first_is_byte = length == 0;
+      if (!whole) return scan;
+    }
+    pos += length > 0 ? length : 1;
   }
-  return beyond;
+  return scan;
 }
 
-std::string utf8_to_cp437(std::string_view utf8, int* missing) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t code = next_utf8(utf8, pos);
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (const auto b = unicode_to_cp437(code)) {
-      out += static_cast<char>(*b);
-    } else {
-      out += '?';
-      if (missing) ++*missing;
+std::size_t utf8_to_cp437_in_place(char* chars, std::size_t size,
+                                   std::vector<std::size_t>* unmapped) {
+  const std::string_view text(chars, size);
+  std::size_t out = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      chars[out++] = chars[pos++];
+      continue;
     }
+    const std::size_t length = utf8_length_at(text, pos);
+    std::size_t next = pos;
+    const auto byte = length > 0 ? unicode_to_cp437(next_utf8(text, next)) : std::nullopt;
+    if (byte) {
+      chars[out] = static_cast<char>(*byte);
+    } else {
+      chars[out] = '?';
+      if (unmapped) unmapped->push_back(out);
+    }
+    ++out;
+    pos += length > 0 ? length : 1;
   }
   return out;
 }

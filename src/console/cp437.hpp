@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zf {
 
@@ -20,10 +21,25 @@ std::string cp437_to_utf8(std::string_view cp437);
 // Decodes one UTF-8 character at pos (moving pos on); an invalid byte yields U+FFFD.
 char32_t next_utf8(std::string_view text, std::size_t& pos);
 
-// True when the text is valid UTF-8 and holds at least one byte above 127.
-bool is_utf8_beyond_ascii(std::string_view text);
-// UTF-8 text as CP437; a character CP437 lacks (or an invalid sequence) becomes "?".
-// missing, when given, counts those characters.
-std::string utf8_to_cp437(std::string_view utf8, int* missing = nullptr);
+// How a text stands as UTF-8 that CP437 can hold: first is where the first byte that is not
+// UTF-8, or the first character CP437 lacks, begins (npos when there is none); beyond_ascii
+// tells whether the text holds a byte above 127, valid_beyond_ascii whether it holds a valid
+// UTF-8 character above 127 anywhere.
+struct Utf8Scan {
+  std::size_t first = std::string_view::npos;
+  bool first_is_byte = false;  // first is a byte that is not UTF-8, not a character CP437 lacks
+  bool beyond_ascii = false;
+  bool valid_beyond_ascii = false;
+};
+// Stops at the first problem unless whole is set.
+Utf8Scan scan_utf8(std::string_view text, bool whole = false);
+// The length of the valid UTF-8 character at pos, or 0 for a byte that is not UTF-8 (overlong
+// forms and surrogates included).
+std::size_t utf8_length_at(std::string_view text, std::size_t pos);
+// UTF-8 text as CP437 in place (the text only shrinks); a character CP437 lacks, or a byte that
+// is not UTF-8, becomes "?", and where each such "?" stands is added to unmapped when given.
+// Returns the text's new length.
+std::size_t utf8_to_cp437_in_place(char* text, std::size_t size,
+                                   std::vector<std::size_t>* unmapped = nullptr);
 
 }  // namespace zf

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/errors.hpp"
 
 namespace zf {
@@ -13,14 +14,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A letter folded to one case: A-Z, and the capitals of the letters CP437 has (Latin-1 and
+// Greek), as their small letters.
+char32_t folded(char32_t code) {
+  if (code >= 'A' && code <= 'Z') return code + 32;
+  if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 32;
+  if (code >= 0x391 && code <= 0x3A9 && code != 0x3A2) return code + 32;
+  return code;
+}
+
+// Names compared case-blind; both are UTF-8, as the folder's names are.
 bool same_blind(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (folded(next_utf8(a, i)) != folded(next_utf8(b, j))) return false;
   }
-  return true;
+  return i == a.size() && j == b.size();
 }
 
 // The entry of folder whose name equals part, exactly or else case-blind.
@@ -43,8 +53,7 @@ bool DriveMap::map(char letter, const fs::path& folder) {
 }
 
 std::optional<fs::path> DriveMap::folder(char letter) const {
-  if (!std::isalpha(static_cast<unsigned char>(letter)) ||
-      static_cast<unsigned char>(letter) > 127)
+  if (!std::isalpha(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) > 127)
     return std::nullopt;
   return folders_[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
 }
@@ -61,27 +70,34 @@ int DriveMap::resolve(std::string_view name, bool for_writing, fs::path& out) co
   std::error_code ec;
   if (!fs::is_directory(base, ec)) return kErrDiskNotReady;
 
+  // Typed names are CP437; the folder's names are UTF-8.
   std::vector<std::string> parts;
   std::string part;
   for (char c : name) {
     if (c == '\\' || c == '/') {
-      if (!part.empty()) parts.push_back(part);
+      if (!part.empty()) parts.push_back(cp437_to_utf8(part));
       part.clear();
     } else {
       part += c;
     }
   }
   if (part.empty()) return kErrFileNotFound;  // a folder, not a file
-  parts.push_back(part);
+  parts.push_back(cp437_to_utf8(part));
 
+  // As on DOS, ".." at the root of the drive stays there.
   fs::path at = base;
+  int depth = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     if (parts[i] == "." || parts[i] == "..") {
       if (last) return kErrFileNotFound;
-      at /= parts[i];
+      if (parts[i] == ".." && depth > 0) {
+        at = at.parent_path();
+        --depth;
+      }
       continue;
     }
+    ++depth;
     const auto found = find_entry(at, parts[i]);
     if (!found) {
       if (!last) return kErrPathNotFound;

@@ -13,48 +13,43 @@
 #include "console/errors.hpp"
 #include "console/sha256.hpp"
 #include "console/temporary_files.hpp"
+#include "console/whole_file.hpp"
 
 namespace zf {
 
 namespace {
 
-constexpr std::size_t kMaxLine = 255;
 constexpr std::size_t kFlushAt = 1 << 16;
 constexpr int kFileWidth = 255;
 
 int error_of_errno(int e) {
   switch (e) {
-    case ENOENT: return kErrPathNotFound;
+    case ENOENT:
+      return kErrPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS: return kErrPermissionDenied;
+    case EROFS:
+      return kErrPermissionDenied;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return kErrDiskFull;
-    case ENAMETOOLONG: return kErrBadFileName;
-    default: return kErrDeviceIo;
+    case EDQUOT:
+      return kErrDiskFull;
+    case ENAMETOOLONG:
+      return kErrBadFileName;
+    default:
+      return kErrDeviceIo;
   }
 }
 
-// Reads the file in large blocks.
-int read_whole_file(const std::filesystem::path& path, std::string& data) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES ? kErrPermissionDenied : kErrFileNotFound;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return kErrDeviceIo;
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+// What a failed whole read of an input file is at open: a file that is not there, or not a
+// file the program reads (a folder, FIFO, device or socket, or one too large to be a text file).
+int error_of_read(WholeFileStatus status) {
+  switch (status) {
+    case WholeFileStatus::kPermissionDenied:
+      return kErrPermissionDenied;
+    default:
+      return kErrFileNotFound;
   }
-  ::close(fd);
-  return 0;
 }
 
 }  // namespace
@@ -95,14 +90,14 @@ int FileTable::open(std::string_view name, char mode, int number, bool digest) {
   OpenFile f;
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
-    if (const int err = read_whole_file(path, f.data)) return err;
-    if (digest) f.sha256 = sha256_hex(f.data);
-    const auto eof = f.data.find('\x1a');
-    if (eof != std::string::npos) f.data.resize(eof);
-    if (f.data.rfind("\xEF\xBB\xBF", 0) == 0) {
-      f.data = utf8_to_cp437(std::string_view(f.data).substr(3));
-    } else if (is_utf8_beyond_ascii(f.data)) {
-      f.data = utf8_to_cp437(f.data);
+    const WholeFileStatus read = read_whole_file(path.string(), f.bytes);
+    // A read that failed or met a changing file is seen by the read that follows the open.
+    if (read == WholeFileStatus::kReadFailed) {
+      f.failed = true;
+    } else if (read != WholeFileStatus::kRead) {
+      return error_of_read(read);
+    } else if (digest) {
+      f.sha256 = sha256_hex(f.bytes.view());
     }
   } else {
     std::filesystem::path folder = path.parent_path();
@@ -132,79 +127,14 @@ int FileTable::open(std::string_view name, char mode, int number, bool digest) {
   return 0;
 }
 
-int FileTable::read_line(int number, std::string& out) {
-  std::string_view line;
-  std::size_t start = 0;
-  const int err = next_line(number, line, start);
-  out.assign(line);
-  return err;
-}
-
-int FileTable::next_line(int number, std::string_view& line, std::size_t& start) {
-  line = {};
+int FileTable::take_text(int number, FileBytes& out) {
+  out = FileBytes();
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
-  OpenFile& f = it->second;
-  if (f.pos >= f.data.size()) return kErrInputPastEnd;
-  start = f.pos;
-  const char* here = f.data.data() + f.pos;
-  // The line end may follow a full line of 255 characters.
-  const std::size_t reach = std::min(f.data.size() - f.pos, kMaxLine + 1);
-  const auto* cr = static_cast<const char*>(std::memchr(here, '\r', reach));
-  // Without a CR in reach: the last line, or the first 255 of a longer one.
-  const std::size_t length = cr ? static_cast<std::size_t>(cr - here) : std::min(reach, kMaxLine);
-  line = std::string_view(here, length);
-  f.pos += length;
-  if (cr) {
-    ++f.pos;
-    if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
-  }
-  return 0;
-}
-
-std::string FileTable::release_text(int number) {
-  auto it = files_.find(number);
-  if (it == files_.end() || it->second.mode != 'I') return {};
-  std::string text = std::move(it->second.data);
+  const bool failed = it->second.failed;
+  if (!failed) out = std::move(it->second.bytes);
   files_.erase(it);
-  return text;
-}
-
-int FileTable::read_item(int number, std::string& out) {
-  out.clear();
-  auto it = files_.find(number);
-  if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
-  OpenFile& f = it->second;
-  const std::string& d = f.data;
-  // Blanks and line ends before an item are skipped.
-  while (f.pos < d.size() && (d[f.pos] == ' ' || d[f.pos] == '\r' || d[f.pos] == '\n')) ++f.pos;
-  if (f.pos >= d.size()) return kErrInputPastEnd;
-  auto end_item = [&] {
-    while (f.pos < d.size() && d[f.pos] == ' ') ++f.pos;
-    if (f.pos < d.size() && d[f.pos] == ',') {
-      ++f.pos;
-    } else if (f.pos < d.size() && d[f.pos] == '\r') {
-      ++f.pos;
-      if (f.pos < d.size() && d[f.pos] == '\n') ++f.pos;
-    }
-  };
-  if (d[f.pos] == '"') {
-    ++f.pos;
-    while (f.pos < d.size() && d[f.pos] != '"' && d[f.pos] != '\r' && out.size() < kMaxLine) {
-      out += d[f.pos++];
-    }
-    if (f.pos < d.size() && d[f.pos] == '"') ++f.pos;
-    // Anything between the closing quote and the separator is not part of the item.
-    while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r') ++f.pos;
-    end_item();
-    return 0;
-  }
-  while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r' && out.size() < kMaxLine) {
-    out += d[f.pos++];
-  }
-  while (f.pos < d.size() && d[f.pos] != ',' && d[f.pos] != '\r') ++f.pos;
-  end_item();
-  return 0;
+  return failed ? kErrDeviceIo : 0;
 }
 
 int FileTable::flush(OpenFile& f) {
@@ -282,7 +212,8 @@ int FileTable::close(int number) {
       err = kErrDiskNotReady;  // the drive's folder is gone: the form is not put anywhere else
       f.failed = true;
     }
-    if (!f.failed && ::renameat(f.dir_fd, f.temp_path.c_str(), f.dir_fd, f.final_path.c_str()) != 0) {
+    if (!f.failed &&
+        ::renameat(f.dir_fd, f.temp_path.c_str(), f.dir_fd, f.final_path.c_str()) != 0) {
       err = error_of_errno(errno);
       f.failed = true;
     }

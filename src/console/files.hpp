@@ -1,8 +1,9 @@
 #pragma once
-// Numbered sequential text files. Input files are read whole at open; the text ends at
-// Ctrl-Z, and a file in UTF-8 (a byte order mark, or valid UTF-8 beyond ASCII) is converted to
-// CP437. Output files are written under a temporary name in the same folder and renamed
-// into place when closed, so a failed write never leaves a half file under the real name.
+// Numbered sequential text files. An input file is read whole at open, safely (only a regular
+// file of bounded size, see whole_file.hpp), and its bytes are handed over as they stand: what
+// they mean is the test file reader's business (exams/reader.hpp). Output files are written under a
+// temporary name in the same folder and renamed into place when closed, so a failed write never
+// leaves a half file under the real name.
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "console/drives.hpp"
 #include "console/written_list.hpp"
+#include "console/whole_file.hpp"
 
 namespace zf {
 
@@ -31,18 +33,8 @@ class FileTable {
   // taken only when asked for with digest at open (empty otherwise).
   int open(std::string_view name, char mode, int number, bool digest);
   std::string sha256(int number) const;
-  // Next line without its end: CR ends a line (the LF after it is skipped), a lone LF does
-  // not; at most 255 characters; nothing left is error 62.
-  int read_line(int number, std::string& out);
-  // The same line without copying it: a view valid until the file is closed, and where it
-  // starts in the file's text (see release_text).
-  int next_line(int number, std::string_view& line, std::size_t& start);
-  // Closes an input file and hands over its whole text, so lines found by next_line can be
-  // kept as places in it.
-  std::string release_text(int number);
-  // Next item: leading blanks skipped; quoted to the closing quote, else to a comma or the
-  // line end.
-  int read_item(int number, std::string& out);
+  // Closes an input file and hands over its bytes; a read that failed at open is error 57.
+  int take_text(int number, FileBytes& out);
   int write_text(int number, std::string_view text);
   int write_end_line(int number);
   int write_tab(int number, int column);
@@ -54,9 +46,9 @@ class FileTable {
  private:
   struct OpenFile {
     char mode = 'I';
-    std::string data;  // input: the text; output: bytes not yet written
-    std::string sha256;  // input: the digest of the bytes read, when asked for
-    std::size_t pos = 0;
+    FileBytes bytes;          // input: the file's bytes
+    std::string sha256;       // input: the digest of the bytes read, when asked for
+    std::string data;         // output: bytes not yet written
     std::string final_path;   // output: the name in its folder
     std::string temp_path;    // output: the temporary's name in the same folder
     std::string folder_path;  // output: the folder as the drive named it
@@ -64,7 +56,7 @@ class FileTable {
     int dir_fd = -1;          // output: the folder, held open while the file is written
     int fd = -1;
     int column = 1;
-    bool failed = false;
+    bool failed = false;  // input: the read failed; output: a write failed
   };
   int flush(OpenFile& f);
   void discard(OpenFile& f);

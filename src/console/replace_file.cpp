@@ -12,60 +12,94 @@
 
 namespace zf {
 
-namespace {
+ReplacementFile::~ReplacementFile() { discard(); }
 
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+void ReplacementFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (dir_fd_ >= 0) {
+    if (!temp_.empty()) {
+      ::unlinkat(dir_fd_, temp_.c_str(), 0);
+      forget_temporary(dir_fd_, temp_);
+    }
+    ::close(dir_fd_);
   }
-};
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  dir_fd_ = -1;
+  temp_.clear();
 }
 
-}  // namespace
-
-bool replace_file(const std::string& path, std::string_view bytes, std::string& why) {
+bool ReplacementFile::open(const std::string& path, std::string& why) {
+  discard();
+  failed_errno_ = 0;
   const std::filesystem::path p(path);
-  const std::string base = p.filename().string();
-  if (base.empty() || base == "." || base == "..") {
+  base_ = p.filename().string();
+  if (base_.empty() || base_ == "." || base_ == "..") {
     why = "not a file name";
     return false;
   }
   std::filesystem::path folder = p.parent_path();
   if (folder.empty()) folder = ".";
-  const Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd < 0) {
+  dir_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0) {
     why = std::strerror(errno);
     return false;
   }
-  std::string temp;
-  const int fd = create_temporary(dir.fd, base, temp);
-  if (fd < 0) {
+  fd_ = create_temporary(dir_fd_, base_, temp_);
+  if (fd_ < 0) {
     why = std::strerror(errno);
+    temp_.clear();
+    discard();
     return false;
   }
-  const bool written = write_all(fd, bytes);
-  const int write_errno = errno;
-  const bool closed = ::close(fd) == 0;
-  bool ok = written && closed;
-  if (!ok) {
-    why = std::strerror(written ? errno : write_errno);
-  } else if (::renameat(dir.fd, temp.c_str(), dir.fd, base.c_str()) != 0) {
-    why = std::strerror(errno);
-    ok = false;
+  return true;
+}
+
+bool ReplacementFile::write(std::string_view bytes) {
+  if (fd_ < 0 || failed_errno_) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_errno_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (!ok) ::unlinkat(dir.fd, temp.c_str(), 0);
-  forget_temporary(dir.fd, temp);
-  return ok;
+  return true;
+}
+
+bool ReplacementFile::commit(std::string& why) {
+  if (fd_ < 0) {
+    why = "not open";
+    return false;
+  }
+  int err = failed_errno_;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err == 0 && ::renameat(dir_fd_, temp_.c_str(), dir_fd_, base_.c_str()) != 0) err = errno;
+  if (err != 0) {
+    why = std::strerror(err);
+    discard();
+    return false;
+  }
+  forget_temporary(dir_fd_, temp_);
+  temp_.clear();
+  discard();
+  return true;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, std::string& why) {
+  ReplacementFile file;
+  if (!file.open(path, why)) return false;
+  file.write(bytes);
+  return file.commit(why);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace zf

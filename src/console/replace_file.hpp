@@ -7,9 +7,38 @@
 
 namespace zf {
 
+// An output file written piece by piece. Nothing stands under its name before commit; a file
+// that is not committed (a failed write, or none at all) leaves no temporary behind.
+// A symlink at the name is replaced by the file, never followed.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the temporary in path's folder; false with a short reason in why.
+  bool open(const std::string& path, std::string& why);
+  // False once a write has failed; the reason comes with commit.
+  bool write(std::string_view bytes);
+  // Renames the temporary into place when every write succeeded.
+  bool commit(std::string& why);
+
+ private:
+  void discard();
+
+  int dir_fd_ = -1;
+  int fd_ = -1;
+  std::string temp_;
+  std::string base_;
+  int failed_errno_ = 0;
+};
+
 // Writes bytes to path through a temporary in path's folder. Returns true when the file stands
 // complete under its name; otherwise false with a short reason in why, and no temporary left.
-// A symlink at path is replaced by the file, never followed.
 bool replace_file(const std::string& path, std::string_view bytes, std::string& why);
+
+// True when both paths lead to the same file (the same device and inode), symlinks followed.
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace zf

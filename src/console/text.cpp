@@ -58,25 +58,7 @@ int find_text(std::string_view text, std::string_view pattern) {
 
 std::string upper_case(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    unsigned char r = u;
-    if (u >= 'a' && u <= 'z') {
-      r = static_cast<unsigned char>(u - 32);
-    } else {
-      switch (u) {
-        case 132: r = 142; break;
-        case 148: r = 153; break;
-        case 129: r = 154; break;
-        case 130: r = 144; break;
-        case 164: r = 165; break;
-        case 134: r = 143; break;
-        case 135: r = 128; break;
-        default: break;
-      }
-    }
-    c = static_cast<char>(r);
-  }
+  for (char& c : out) c = upper_case_char(c);
   return out;
 }
 

@@ -19,6 +19,29 @@ int find_text(std::string_view text, std::string_view pattern);
 
 // a-z to A-Z plus the seven accented letters of the PC character set that have capitals.
 std::string upper_case(std::string_view text);
+// One character as upper_case raises it.
+inline char upper_case_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  switch (u) {
+    case 132:
+      return static_cast<char>(142);
+    case 148:
+      return static_cast<char>(153);
+    case 129:
+      return static_cast<char>(154);
+    case 130:
+      return static_cast<char>(144);
+    case 164:
+      return static_cast<char>(165);
+    case 134:
+      return static_cast<char>(143);
+    case 135:
+      return static_cast<char>(128);
+    default:
+      return c;
+  }
+}
 
 // Fills each run of "#" (with at most one ".") with the next number, right-aligned and
 // rounded; other characters are copied. A number too wide for its field is shown whole

@@ -20,8 +20,69 @@ enum class WholeFileStatus {
 // Files larger than this are not the program's text files.
 inline constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 
+// What a read saw of a file's bytes while each piece was still in the cache, so the reader of
+// a large file needs no pass of its own to learn it. All but end_mark describe the bytes before
+// the first Ctrl-Z (the end of a text file's text).
+struct ByteSurvey {
+  bool taken = false;
+  std::size_t end_mark = std::string_view::npos;
+  bool beyond_ascii = false;  // a byte above 127
+  bool carriage_return = false;
+  // Line feeds, carriage returns and CR LF pairs, when the read was asked to count them.
+  bool counted = false;
+  std::size_t line_feeds = 0;
+  std::size_t carriage_returns = 0;
+  std::size_t cr_lf_pairs = 0;
+  bool last_was_cr = false;  // while counting: the last byte counted was a CR
+};
+
+// Adds the line feeds, carriage returns and CR LF pairs of the text to survey's counts (the
+// text goes on from what was counted before).
+void count_line_ends(std::string_view text, ByteSurvey& survey);
+
+// A file's bytes in memory: one buffer sized once from the file's length and not filled before
+// the read; a large one is asked for huge pages, so a 7 MB test costs a few page faults instead
+// of two thousand. It only shrinks (a text cut at its end mark, or converted in place).
+class FileBytes {
+ public:
+  FileBytes() = default;
+  explicit FileBytes(std::string_view bytes);
+  ~FileBytes();
+  FileBytes(const FileBytes& other);
+  FileBytes& operator=(const FileBytes& other);
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&& other) noexcept;
+
+  // Room for size bytes of unspecified content, replacing what was held; false when the
+  // memory cannot be had.
+  bool allocate(std::size_t size);
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_, size_}; }
+  // Keeps the first size bytes (no more than are held).
+  void shrink(std::size_t size);
+  // Drops the first count bytes.
+  void drop_front(std::size_t count);
+  // What the read saw of the bytes (not taken for bytes that were not read from a file).
+  const ByteSurvey& survey() const { return survey_; }
+  ByteSurvey& survey() { return survey_; }
+
+ private:
+  void release();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
+  ByteSurvey survey_;
+};
+
 // Reads the file at path into data (replaced). The buffer is sized once from the file's
 // length; nothing but a regular file is ever read from.
+// With count_line_ends the survey also counts the line ends.
+WholeFileStatus read_whole_file(const std::string& path, FileBytes& data,
+                                std::size_t limit = kWholeFileLimit, bool count_line_ends = false);
 WholeFileStatus read_whole_file(const std::string& path, std::string& data,
                                 std::size_t limit = kWholeFileLimit);
 

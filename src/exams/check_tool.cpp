@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <ostream>
 #include <sstream>
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
 #include "exams/title_fit.hpp"
+#include "exams/tool_reading.hpp"
 #include "frame/prompts.hpp"
 
 namespace zf {
 
 namespace {
 
-constexpr double kMaxCount = 32767;
 constexpr std::size_t kMaxTextLines = 5;
 constexpr double kMaxKeyDigits = 9;
 constexpr double kScreenAnswers = 4;
@@ -80,12 +79,19 @@ class Problems {
 };
 
 void check_bytes(const TestFileReading& r, Problems& p) {
-  if (r.not_utf8_line) {
-    p.add(r.not_utf8_line,
+  const TextFacts& f = r.facts;
+  if (f.cp437_line && f.cp437_because.empty()) {
+    p.add(f.cp437_line,
           "this line is not UTF-8 although the file holds UTF-8 characters, so the whole file is "
           "read as CP437");
+  } else if (f.cp437_line) {
+    const std::string c = quoted(f.cp437_because);
+    p.add(f.cp437_line, c +
+                            " is not in the PC character set (CP437), so the whole file is read "
+                            "as CP437; with a UTF-8 byte order mark it is read as UTF-8 and " +
+                            c + " as \"?\"");
   }
-  for (const UnmappedCharacters& u : r.unmapped) {
+  for (const UnmappedCharacters& u : f.unmapped) {
     std::string list;
     for (const std::string& c : u.characters) {
       if (!list.empty()) list += ", ";
@@ -94,19 +100,20 @@ void check_bytes(const TestFileReading& r, Problems& p) {
     p.add(u.line, list + (u.characters.size() == 1 ? " is" : " are") +
                       " not in the PC character set (CP437) and read as \"?\"");
   }
-  if (r.lone_line_feeds > 0) {
-    p.add(r.first_lone_line_feed,
-          "the line ends in a line feed alone (" + std::to_string(r.lone_line_feeds) +
-              (r.lone_line_feeds == 1 ? " line does" : " lines do") +
-              "); the program ends lines only at a carriage return (CR LF)");
+  if (f.lone_line_feeds > 0) {
+    p.add(f.first_lone_line_feed,
+          "the line ends in a line feed alone (LF; " + std::to_string(f.lone_line_feeds) +
+              (f.lone_line_feeds == 1 ? " line does" : " lines do") +
+              ") and other lines in a carriage return (CR): in a file with CRs only a CR ends a "
+              "line");
   }
-  for (const SplitLine& s : r.split_lines) {
-    p.add(s.line, "the line has " + number(s.length) +
-                      " characters; the program reads at most 255 a line and takes it as " +
-                      std::to_string(s.parts) + " lines");
+  for (const SplitLine& split : f.split_lines) {
+    p.add(split.line, "the line has " + number(split.length) +
+                          " characters; the program reads at most 255 a line and takes it as " +
+                          std::to_string(split.parts) + " lines");
   }
-  if (r.text_after_end_mark) {
-    p.add(r.text_after_end_mark, "text after the end-of-file mark (Ctrl-Z) is not read");
+  if (f.text_after_end_mark) {
+    p.add(f.text_after_end_mark, "text after the end-of-file mark (Ctrl-Z) is not read");
   }
 }
 
@@ -155,13 +162,13 @@ struct FileShape {
 };
 
 FileShape shape_of(const TestFileReading& r) {
-  std::vector<SourceText> body = r.body;
-  while (!body.empty() && trim_blanks(body.back().text).empty()) body.pop_back();
+  std::size_t end = r.body.size();
+  while (end > 0 && blank_trimmed(r.view(r.body[end - 1])).empty()) --end;
   // Choices before the first text line belong to no question.
   std::vector<int> choices;
   bool after_choice = true;
-  for (const SourceText& line : body) {
-    const bool text = !line.text.empty() && line.text[0] == '\\';
+  for (std::size_t i = 0; i < end; ++i) {
+    const bool text = r.body[i].text_line;
     if (text && after_choice) choices.push_back(0);
     if (!text && !choices.empty()) ++choices.back();
     after_choice = !text;
@@ -174,55 +181,105 @@ FileShape shape_of(const TestFileReading& r) {
   return shape;
 }
 
-void check_question(const TestFileQuestion& q, Problems& p) {
-  const std::string name = "question " + std::to_string(q.number);
-  if (q.text_lines.empty()) {
-    p.add(q.first_line, name + " has no text line (a line beginning with a backslash)");
-  } else {
-    std::size_t closing = q.text_lines.size();
-    for (std::size_t t = 0; t < q.text_lines.size() && closing == q.text_lines.size(); ++t) {
-      if (q.text_lines[t].text.find('\\') != std::string::npos) closing = t;
+// Lists reused from one question to the next, so a large test is checked without an
+// allocation a question.
+struct Scratch {
+  std::vector<const TestLine*> text_lines;
+  std::vector<std::string_view> choices;
+};
+
+bool same_upper_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upper_case_char(a[i]) != upper_case_char(b[i])) return false;
+  }
+  return true;
+}
+
+void check_text_lines(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                      std::vector<const TestLine*>& text_lines) {
+  const auto name = [&q] { return "question " + std::to_string(q.number); };
+  text_lines.clear();
+  int choices_before_text = 0;
+  const TestLine* text_after_choice = nullptr;
+  int choices_read = 0;
+  for (const TestLine& line : r.lines(q)) {
+    if (!line.text_line) {
+      ++choices_read;
+      continue;
     }
-    if (closing == q.text_lines.size()) {
-      p.add(q.text_lines.back().line,
-            name + " has no closing backslash; all its text lines are shown");
-    } else {
-      const std::string& text = q.text_lines[closing].text;
-      if (!trim_blanks(text.substr(text.find('\\') + 1)).empty())
-        p.add(q.text_lines[closing].line,
-              "text after the closing backslash of " + name + " is not shown");
-      for (std::size_t t = closing + 1; t < q.text_lines.size(); ++t)
-        p.add(q.text_lines[t].line,
-              "this text line of " + name + " comes after its closing backslash and is not shown");
-    }
-    if (q.text_lines.size() > kMaxTextLines)
-      p.add(q.text_lines[kMaxTextLines].line,
-            name + " has " + number(q.text_lines.size()) + " text lines, more than five");
-    for (std::size_t t = 0; t < q.text_lines.size(); ++t) {
-      if (q.choices_before_text[t] == 0) continue;
-      p.add(q.text_lines[t].line, "a text line follows choice " +
-                                      std::to_string(q.choices_before_text[t]) + " of " + name +
-                                      "; text lines come before the choices");
-      break;
+    text_lines.push_back(&line);
+    if (choices_read > 0 && !text_after_choice) {
+      text_after_choice = &line;
+      choices_before_text = choices_read;
     }
   }
-  std::map<std::string, std::size_t> seen;
-  for (std::size_t c = 0; c < q.choices.size(); ++c) {
-    const std::string& text = q.choices[c].text;
-    const std::string choice = "choice " + number(c + 1) + " of " + name;
-    const std::string trimmed = trim_blanks(text);
+  if (text_lines.empty()) {
+    p.add(q.first_line, name() + " has no text line (a line beginning with a backslash)");
+    return;
+  }
+  std::size_t closing = text_lines.size();
+  for (std::size_t t = 0; t < text_lines.size() && closing == text_lines.size(); ++t) {
+    if (r.view(*text_lines[t]).find('\\') != std::string_view::npos) closing = t;
+  }
+  if (closing == text_lines.size()) {
+    p.add(static_cast<int>(text_lines.back()->line),
+          name() + " has no closing backslash; all its text lines are shown");
+  } else {
+    const std::string_view text = r.view(*text_lines[closing]);
+    if (!blank_trimmed(text.substr(text.find('\\') + 1)).empty())
+      p.add(static_cast<int>(text_lines[closing]->line),
+            "text after the closing backslash of " + name() + " is not shown");
+    for (std::size_t t = closing + 1; t < text_lines.size(); ++t)
+      p.add(static_cast<int>(text_lines[t]->line),
+            "this text line of " + name() + " comes after its closing backslash and is not shown");
+  }
+  if (text_lines.size() > kMaxTextLines)
+    p.add(static_cast<int>(text_lines[kMaxTextLines]->line),
+          name() + " has " + number(text_lines.size()) + " text lines, more than five");
+  if (text_after_choice) {
+    p.add(static_cast<int>(text_after_choice->line),
+          "a text line follows choice " + std::to_string(choices_before_text) + " of " + name() +
+              "; text lines come before the choices");
+  }
+}
+
+void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                   std::vector<std::string_view>& seen) {
+  // At most 26 choices: each is set against those before it.
+  seen.clear();
+  for (const TestLine& line : r.lines(q)) {
+    if (line.text_line) continue;
+    const std::string_view text = r.view(line);
+    const std::string_view trimmed = blank_trimmed(text);
+    const std::size_t c = seen.size() + 1;
+    seen.push_back(trimmed);
+    const auto choice = [&] {
+      return "choice " + number(c) + " of question " + std::to_string(q.number);
+    };
     if (text.empty()) {
-      p.add(q.choices[c].line, choice + " is empty");
+      p.add(static_cast<int>(line.line), choice() + " is empty");
     } else if (trimmed.empty()) {
-      p.add(q.choices[c].line, choice + " holds only blanks");
-    } else if (const auto [at, fresh] = seen.emplace(upper_case(trimmed), c + 1); !fresh) {
-      p.add(q.choices[c].line, choice + " repeats choice " + number(at->second));
+      p.add(static_cast<int>(line.line), choice() + " holds only blanks");
+    } else {
+      for (std::size_t k = 0; k + 1 < c; ++k) {
+        if (!same_upper_case(seen[k], trimmed)) continue;
+        p.add(static_cast<int>(line.line), choice() + " repeats choice " + number(k + 1));
+        break;
+      }
     }
   }
 }
 
+void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                    Scratch& scratch) {
+  check_text_lines(r, q, p, scratch.text_lines);
+  check_choices(r, q, p, scratch.choices);
+}
+
 void check_counts(const TestFileReading& r, Problems& p) {
-  const double choices = r.choice_count;
+  const double choices = r.counts.choices;
   if (choices > kMaxKeyDigits) {
     p.add(r.choice_item.line,
           "the choice count is " + count_text(choices) +
@@ -248,34 +305,36 @@ std::vector<TestFileProblem> load_stoppers(const TestFileReading& r) {
       {&r.title, "title"}, {&r.question_item, "question count"}, {&r.choice_item, "choice count"}};
   for (const auto& [item, name] : items) {
     if (item->read) continue;
-    stoppers.push_back({r.last_line, std::string("the file ends before the ") + name +
-                                         "; the test does not load"});
+    stoppers.push_back({r.facts.last_line, std::string("the file ends before the ") + name +
+                                               "; the test does not load"});
     return stoppers;
   }
-  const double questions = r.question_count;
-  const double choices = r.choice_count;
+  const double questions = r.counts.questions;
+  const double choices = r.counts.choices;
+  const int last_line = r.facts.last_line;
   if (questions < 0)
     stoppers.push_back({r.question_item.line, "the question count is " + count_text(questions) +
                                                   ", below 0; the test does not load"});
-  if (questions > kMaxCount)
+  if (questions > kMostQuestions)
     stoppers.push_back({r.question_item.line, "the question count is " + count_text(questions) +
                                                   ", above 32767; the test does not load"});
   if (choices < 1)
     stoppers.push_back({r.choice_item.line, "the choice count is " + count_text(choices) +
                                                 ", below 1; the test does not load"});
-  if (choices > kMaxCount)
-    stoppers.push_back({r.choice_item.line, "the choice count is " + count_text(choices) +
-                                                ", above 32767; the test does not load"});
+  if (choices > kMostChoices)
+    stoppers.push_back({r.choice_item.line,
+                        "the choice count is " + count_text(choices) +
+                            ", above 26: the key letters run from A to Z; the test does not load"});
   if (!r.counts_taken || !r.ends_early) return stoppers;
   const std::string of = " of " + count_text(questions) + "; the test does not load";
   if (!r.questions.empty() && !r.questions.back().complete) {
-    stoppers.push_back({r.last_line, "the file ends in question " +
-                                         std::to_string(r.questions.back().number) + of});
+    stoppers.push_back(
+        {last_line, "the file ends in question " + std::to_string(r.questions.back().number) + of});
   } else if (r.questions.empty()) {
-    stoppers.push_back({r.last_line, "the file ends before question 1" + of});
+    stoppers.push_back({last_line, "the file ends before question 1" + of});
   } else {
-    stoppers.push_back({r.last_line, "the file ends after question " +
-                                         std::to_string(r.questions.back().number) + of});
+    stoppers.push_back({last_line, "the file ends after question " +
+                                       std::to_string(r.questions.back().number) + of});
   }
   return stoppers;
 }
@@ -285,7 +344,7 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   check_bytes(r, p);
   check_items(r, p);
   if (r.title.read) {
-    for (std::string& w : title_fit_warnings(r.title.text, r.question_count))
+    for (std::string& w : title_fit_warnings(r.title.text, r.counts.questions))
       p.add(r.title.line, std::move(w));
   }
   p.add(load_stoppers(r));
@@ -293,9 +352,10 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   check_counts(r, p);
 
   const FileShape shape = shape_of(r);
-  const bool choices_differ = shape.choices_each >= 0 && shape.choices_each != r.choice_count;
+  const double questions = r.counts.questions;
+  const bool choices_differ = shape.choices_each >= 0 && shape.choices_each != r.counts.choices;
   if (choices_differ) {
-    p.add(r.choice_item.line, "the choice count is " + count_text(r.choice_count) +
+    p.add(r.choice_item.line, "the choice count is " + count_text(r.counts.choices) +
                                   " but the questions of the file have " +
                                   std::to_string(shape.choices_each) +
                                   (shape.choices_each == 1 ? " choice each" : " choices each"));
@@ -303,25 +363,26 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   // With a choice count the file does not follow, the loader's questions are not the file's:
   // they are not checked one by one.
   if (!choices_differ) {
-    for (const TestFileQuestion& q : r.questions) check_question(q, p);
+    Scratch scratch;
+    for (const TestFileQuestion& q : r.questions) check_question(r, q, p, scratch);
   }
 
-  const bool left_over =
-      std::any_of(r.left_over.begin(), r.left_over.end(),
-                  [](const SourceText& line) { return !trim_blanks(line.text).empty(); });
+  const auto rest = r.left_over_lines();
+  const bool left_over = std::any_of(rest.begin(), rest.end(), [&r](const TestLine& line) {
+    return !blank_trimmed(r.view(line)).empty();
+  });
   if (left_over) {
-    const std::string after =
-        r.question_count == 0 ? "the counts" : "question " + count_text(r.question_count);
-    const std::size_t n = r.left_over.size();
-    p.add(r.left_over.front().line,
+    const std::string after = questions == 0 ? "the counts" : "question " + count_text(questions);
+    const std::size_t n = rest.size();
+    p.add(static_cast<int>(rest.front().line),
           n == 1 ? "the line from here on comes after " + after + " and is not read"
                  : "the " + number(n) + " lines from here on come after " + after +
                        " and are not read");
   }
-  if (r.question_count == 0 && !left_over)
+  if (questions == 0 && !left_over)
     p.add(r.question_item.line, "the question count is 0: the test has no questions");
-  if ((left_over || r.ends_early) && shape.questions != r.question_count) {
-    p.add(r.question_item.line, "the question count is " + count_text(r.question_count) +
+  if ((left_over || r.ends_early) && shape.questions != questions) {
+    p.add(r.question_item.line, "the question count is " + count_text(questions) +
                                     " but the file holds " + std::to_string(shape.questions) +
                                     " questions");
   }

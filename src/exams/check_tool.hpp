@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "exams/file_reading.hpp"
+#include "exams/tool_reading.hpp"
 
 namespace zf {
 

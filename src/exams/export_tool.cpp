@@ -1,147 +1,231 @@
 #include "exams/export_tool.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <ostream>
 
 #include "console/cp437.hpp"
+#include "console/replace_file.hpp"
 #include "frame/prompts.hpp"
 
 namespace zf {
 
 namespace {
 
-constexpr std::size_t kAikenLetters = 26;
+constexpr std::size_t kPiece = 1 << 16;
 
-// CP437 as UTF-8, each character as the screen shows it; a tab becomes a blank.
-std::string utf8_of(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char c : cp437) {
-    if (c == '\t') {
-      out += ' ';
-    } else {
-      append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    }
-  }
-  return out;
+// True when all eight bytes are printable ASCII (32 to 126), the same in CP437 and UTF-8.
+bool all_plain(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t del = x ^ (kOnes * 127);
+  return (x & kHigh) == 0 && ((x - kOnes * 32) & ~x & kHigh) == 0 &&
+         ((del - kOnes) & ~del & kHigh) == 0;
 }
 
-// A complete question as both formats write it.
-struct Question {
-  int number = 0;
-  int line = 0;
-  std::string text;  // the shown text lines, trimmed and joined with a blank
-  std::size_t text_lines = 0;
-  std::vector<std::string> choices;  // trimmed; the right answer first
-};
+bool plain(char c) { return c >= 32 && c < 127; }
+
+// Appends CP437 text as UTF-8, each character as the screen shows it; a tab becomes a blank.
+void append_utf8_of(std::string& out, std::string_view cp437) {
+  for (std::size_t i = 0; i < cp437.size();) {
+    std::size_t run = i;
+    for (std::uint64_t w; run + 8 <= cp437.size(); run += 8) {
+      std::memcpy(&w, cp437.data() + run, 8);
+      if (!all_plain(w)) break;
+    }
+    while (run < cp437.size() && plain(cp437[run])) ++run;
+    out.append(cp437.substr(i, run - i));
+    if (run == cp437.size()) break;
+    if (cp437[run] == '\t') {
+      out += ' ';
+    } else {
+      append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(cp437[run])));
+    }
+    i = run + 1;
+  }
+}
+
+// The UTF-8 text, which holds no NUL (CP437's 0 is shown as a blank), with GIFT's special
+// characters escaped.
+void append_gift_escaped(std::string& out, const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t run = i + std::strcspn(text.c_str() + i, "~=#{}:\\");
+    out.append(text, i, run - i);
+    if (run >= text.size()) break;
+    out += '\\';
+    out += text[run];
+    i = run + 1;
+  }
+}
 
 void warn(std::vector<TestFileProblem>& warnings, int line, std::string message) {
   warnings.push_back({line, std::move(message)});
 }
 
-// The complete questions; a question without text or right answer, and an empty choice, are
-// left out, since neither format can hold them.
-std::vector<Question> questions_of(const TestFileReading& r,
-                                   std::vector<TestFileProblem>& warnings) {
-  std::vector<Question> out;
-  for (const TestFileQuestion& q : r.questions) {
-    if (!q.complete) continue;
-    const std::string name = "question " + std::to_string(q.number);
-    Question question;
-    question.number = q.number;
-    question.line = q.text_lines.empty() ? q.first_line : q.text_lines.front().line;
-    for (const std::string& line : shown_text(q.text_lines)) {
-      const std::string text = trim_blanks(line);
-      if (text.empty()) continue;
-      if (!question.text.empty()) question.text += ' ';
-      question.text += utf8_of(text);
-      ++question.text_lines;
-    }
-    if (question.text.empty()) {
-      warn(warnings, question.line, name + " has no text; it is left out");
-      continue;
-    }
-    bool usable = true;
-    for (std::size_t c = 0; c < q.choices.size() && usable; ++c) {
-      const std::string choice = trim_blanks(q.choices[c].text);
-      if (!choice.empty()) {
-        question.choices.push_back(utf8_of(choice));
-      } else if (c == 0) {
-        warn(warnings, q.choices[c].line,
-             "the right answer (choice 1) of " + name + " holds no text; the question is left out");
-        usable = false;
-      } else {
-        warn(warnings, q.choices[c].line,
-             "choice " + std::to_string(c + 1) + " of " + name + " holds no text and is left out");
-      }
-    }
-    if (usable) out.push_back(std::move(question));
-  }
-  return out;
-}
-
-std::string gift(const TestFileReading& r, const std::vector<Question>& questions,
-                 std::vector<TestFileProblem>& warnings) {
-  std::string out = "// " + utf8_of(trim_blanks(r.title.text)) + "\n\n";
-  for (const Question& q : questions) {
-    if (q.choices.size() == 1) {
-      warn(warnings, q.line,
-           "question " + std::to_string(q.number) +
-               " has one choice; GIFT takes a question with one answer as short answer");
-    }
-    out += "::Question " + std::to_string(q.number) + "::" + gift_escaped(q.text) + " {\n";
-    for (std::size_t c = 0; c < q.choices.size(); ++c)
-      out += (c == 0 ? "=" : "~") + gift_escaped(q.choices[c]) + "\n";
-    out += "}\n\n";
-  }
-  return out;
-}
-
 // Aiken reads a line that begins with a capital, "." or ")" and a blank as a choice, and one
 // that begins with "ANSWER:" as the answer.
-bool reads_as_aiken_choice(const std::string& text) {
+bool reads_as_aiken_choice(std::string_view text) {
   if (text.rfind("ANSWER:", 0) == 0) return true;
   return text.size() >= 3 && text[0] >= 'A' && text[0] <= 'Z' &&
          (text[1] == '.' || text[1] == ')') && (text[2] == ' ' || text[2] == '\t');
 }
 
-std::string aiken(const TestFileReading& r, const std::vector<Question>& questions,
-                  std::vector<TestFileProblem>& warnings) {
-  if (r.choice_count > static_cast<double>(kAikenLetters)) {
-    warn(warnings, r.choice_item.line,
-         "the choice count is " + std::to_string(static_cast<long long>(r.choice_count)) +
-             "; Aiken letters run from A to Z, so the first 26 choices of each question are "
-             "exported");
+// Writes the export question by question, in pieces handed to put; the buffers of one question
+// are reused for the next, so the cost is the output, not a string a line.
+class Exporter {
+ public:
+  Exporter(const TestFileReading& r, ExportFormat format,
+           const std::function<bool(std::string_view)>& put)
+      : r_(r), format_(format), put_(put) {}
+
+  // False when put failed.
+  bool run(std::vector<TestFileProblem>& warnings, bool& none) {
+    out_.reserve(kPiece + 1024);
+    if (format_ == ExportFormat::kGift) {
+      out_ += "// ";
+      append_utf8_of(out_, blank_trimmed(r_.title.text));
+      out_ += "\n\n";
+    }
+    none = true;
+    for (const TestFileQuestion& q : r_.questions) {
+      if (!q.complete || !take(q, warnings)) continue;
+      none = false;
+      if (format_ == ExportFormat::kGift) {
+        gift(q, warnings);
+      } else {
+        aiken(q, warnings);
+      }
+      if (out_.size() >= kPiece && !flush()) return false;
+    }
+    return flush();
   }
-  std::string out;
-  for (const Question& q : questions) {
-    const std::string name = "question " + std::to_string(q.number);
+
+ private:
+  bool flush() {
+    const bool ok = ok_ && (out_.empty() || put_(out_));
+    ok_ = ok;
+    out_.clear();
+    return ok;
+  }
+
+  std::string name(const TestFileQuestion& q) const {
+    return "question " + std::to_string(q.number);
+  }
+
+  // The question's shown text, trimmed and joined with a blank, and its choices, trimmed, the
+  // right answer first. False for a question neither format can hold.
+  bool take(const TestFileQuestion& q, std::vector<TestFileProblem>& warnings) {
+    text_.clear();
+    text_lines_ = 0;
+    choice_count_ = 0;
+    const auto lines = r_.lines(q);
+    line_ = q.first_line;
+    for (const TestLine& l : lines) {
+      if (l.text_line) {
+        line_ = static_cast<int>(l.line);
+        break;
+      }
+    }
+    shown_text(r_, q, shown_);
+    for (const std::string_view line : shown_) {
+      const std::string_view t = blank_trimmed(line);
+      if (t.empty()) continue;
+      if (!text_.empty()) text_ += ' ';
+      append_utf8_of(text_, t);
+      ++text_lines_;
+    }
+    if (text_.empty()) {
+      warn(warnings, line_, name(q) + " has no text; it is left out");
+      return false;
+    }
+    std::size_t c = 0;
+    for (const TestLine& l : lines) {
+      if (l.text_line) continue;
+      ++c;
+      const std::string_view choice = blank_trimmed(r_.view(l));
+      if (!choice.empty()) {
+        if (choices_.size() <= choice_count_) choices_.emplace_back();
+        std::string& to = choices_[choice_count_++];
+        to.clear();
+        append_utf8_of(to, choice);
+      } else if (c == 1) {
+        warn(warnings, static_cast<int>(l.line),
+             "the right answer (choice 1) of " + name(q) +
+                 " holds no text; the question is left out");
+        return false;
+      } else {
+        warn(warnings, static_cast<int>(l.line),
+             "choice " + std::to_string(c) + " of " + name(q) + " holds no text and is left out");
+      }
+    }
+    return true;
+  }
+
+  void gift(const TestFileQuestion& q, std::vector<TestFileProblem>& warnings) {
+    if (choice_count_ == 1) {
+      warn(warnings, line_,
+           name(q) + " has one choice; GIFT takes a question with one answer as short answer");
+    }
+    out_ += "::Question ";
+    out_ += std::to_string(q.number);
+    out_ += "::";
+    append_gift_escaped(out_, text_);
+    out_ += " {\n";
+    for (std::size_t c = 0; c < choice_count_; ++c) {
+      out_ += c == 0 ? '=' : '~';
+      append_gift_escaped(out_, choices_[c]);
+      out_ += '\n';
+    }
+    out_ += "}\n\n";
+  }
+
+  void aiken(const TestFileQuestion& q, std::vector<TestFileProblem>& warnings) {
     // Aiken passes over lines shorter than two characters.
-    if (q.text.size() < 2) {
-      warn(warnings, q.line,
-           name + " has a one-character text, which Aiken passes over; it is left out");
-      continue;
+    if (text_.size() < 2) {
+      warn(warnings, line_,
+           name(q) + " has a one-character text, which Aiken passes over; it is left out");
+      return;
     }
-    if (reads_as_aiken_choice(q.text)) {
-      warn(warnings, q.line, name + " begins like an Aiken choice or answer line; it is left out");
-      continue;
+    if (reads_as_aiken_choice(text_)) {
+      warn(warnings, line_,
+           name(q) + " begins like an Aiken choice or answer line; it is left out");
+      return;
     }
-    if (q.text_lines > 1) {
-      warn(warnings, q.line,
-           name + " has " + std::to_string(q.text_lines) +
+    if (text_lines_ > 1) {
+      warn(warnings, line_,
+           name(q) + " has " + std::to_string(text_lines_) +
                " text lines, joined into one (an Aiken question has one line)");
     }
-    out += q.text + "\n";
-    const std::size_t shown = std::min(q.choices.size(), kAikenLetters);
-    for (std::size_t c = 0; c < shown; ++c)
-      out += std::string(1, static_cast<char>('A' + c)) + ". " + q.choices[c] + "\n";
-    out += "ANSWER: A\n\n";
+    out_ += text_;
+    out_ += '\n';
+    // The choices are at most 26, as the loader takes them: A to Z.
+    for (std::size_t c = 0; c < choice_count_; ++c) {
+      out_ += static_cast<char>('A' + c);
+      out_ += ". ";
+      out_ += choices_[c];
+      out_ += '\n';
+    }
+    out_ += "ANSWER: A\n\n";
   }
-  return out;
+
+  const TestFileReading& r_;
+  ExportFormat format_;
+  const std::function<bool(std::string_view)>& put_;
+  std::string out_;
+  bool ok_ = true;
+  std::vector<std::string_view> shown_;
+  std::string text_;
+  std::size_t text_lines_ = 0;
+  int line_ = 0;
+  std::vector<std::string> choices_;
+  std::size_t choice_count_ = 0;
+};
+
+std::string lower_first(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
 }
 
 }  // namespace
@@ -155,28 +239,31 @@ std::optional<ExportFormat> export_format_named(std::string_view name) {
 std::string gift_escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (std::strchr("~=#{}:\\", c) != nullptr && c != '\0') out += '\\';
-    out += c;
+  // A NUL is passed as it stands; the rest of the text is escaped.
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const std::size_t nul = std::min(text.find('\0', i), text.size());
+    append_gift_escaped(out, std::string(text.substr(i, nul - i)));
+    if (nul < text.size()) out += '\0';
+    i = nul;
   }
   return out;
 }
 
-ExportedTest export_test(const TestFileReading& reading, ExportFormat format) {
-  ExportedTest e;
-  const std::vector<Question> questions = questions_of(reading, e.warnings);
-  e.text = format == ExportFormat::kGift ? gift(reading, questions, e.warnings)
-                                         : aiken(reading, questions, e.warnings);
-  const bool none = questions.empty();
+bool export_test(const TestFileReading& reading, ExportFormat format,
+                 const std::function<bool(std::string_view)>& put,
+                 std::vector<TestFileProblem>& warnings, bool& partial) {
+  bool none = true;
+  const bool written = Exporter(reading, format, put).run(warnings, none);
+  partial = false;
   for (TestFileProblem stopper : load_stoppers(reading)) {
-    e.partial = true;
+    partial = true;
     stopper.message += none ? "; nothing is exported" : "; the questions read before are exported";
-    e.warnings.push_back(std::move(stopper));
+    warnings.push_back(std::move(stopper));
   }
   std::stable_sort(
-      e.warnings.begin(), e.warnings.end(),
+      warnings.begin(), warnings.end(),
       [](const TestFileProblem& a, const TestFileProblem& b) { return a.line < b.line; });
-  return e;
+  return written;
 }
 
 int run_export(ExportFormat format, const std::string& file, const std::string& out_file,
@@ -187,25 +274,36 @@ int run_export(ExportFormat format, const std::string& file, const std::string& 
     err << file << ": cannot read: " << reason << "\n";
     return 2;
   }
-  const ExportedTest e = export_test(*reading, format);
-  for (const TestFileProblem& w : e.warnings)
+  const auto cannot_write = [&](const std::string& why) {
+    err << out_file << ": cannot write: " << lower_first(why) << "\n";
+    return 2;
+  };
+  // Replacing the test file by its export would lose the test.
+  if (!out_file.empty() && same_file(file, out_file))
+    return cannot_write("it is the test file being exported");
+  ReplacementFile target;
+  std::string why;
+  if (!out_file.empty() && !target.open(out_file, why)) return cannot_write(why);
+  const std::function<bool(std::string_view)> put = [&](std::string_view piece) {
+    if (!out_file.empty()) return target.write(piece);
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return static_cast<bool>(out);
+  };
+  std::vector<TestFileProblem> warnings;
+  bool partial = false;
+  const bool written = export_test(*reading, format, put, warnings, partial);
+  for (const TestFileProblem& w : warnings)
     err << file << ":" << w.line << ": " << w.message << "\n";
   if (out_file.empty()) {
-    out << e.text;
     out.flush();
-  } else {
-    errno = 0;
-    std::ofstream to(out_file, std::ios::binary | std::ios::trunc);
-    if (to) to << e.text;
-    if (to) to.close();
-    if (!to) {
-      std::string why = errno != 0 ? std::strerror(errno) : "the write failed";
-      if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] + 32);
-      err << out_file << ": cannot write: " << why << "\n";
+    if (!written || !out) {
+      err << "zanderfell: the export could not be written to standard output\n";
       return 2;
     }
+  } else if (!target.commit(why)) {
+    return cannot_write(why);
   }
-  return e.partial ? 1 : 0;
+  return partial ? 1 : 0;
 }
 
 }  // namespace zf

@@ -1,6 +1,7 @@
 #pragma once
 // zanderfell --export gift|aiken FILE.TST [OUT]: a test file in one of Moodle's import formats,
 // in UTF-8, the file's first choice marked right and the others wrong.
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "exams/check_tool.hpp"
-#include "exams/file_reading.hpp"
+#include "exams/tool_reading.hpp"
 
 namespace zf {
 
@@ -16,21 +17,21 @@ enum class ExportFormat { kGift, kAiken };
 
 std::optional<ExportFormat> export_format_named(std::string_view name);
 
-struct ExportedTest {
-  std::string text;
-  // What the format cannot hold, or why only part of the test was read.
-  std::vector<TestFileProblem> warnings;
-  bool partial = false;  // the program would not load the file; the questions read are exported
-};
-
-ExportedTest export_test(const TestFileReading& reading, ExportFormat format);
+// Writes the export of the read test in pieces to put, and what the format cannot hold (or why
+// only part of the test was read) to warnings, by line; partial when the program would not load
+// the file and only the questions read are exported. False when put failed.
+bool export_test(const TestFileReading& reading, ExportFormat format,
+                 const std::function<bool(std::string_view)>& put,
+                 std::vector<TestFileProblem>& warnings, bool& partial);
 
 // UTF-8 text with GIFT's special characters ~ = # { } : and the backslash escaped.
 std::string gift_escaped(std::string_view text);
 
 // Writes the export to out_file (standard output when empty) and the warnings, one
-// "FILE:LINE: message" line each, to err. Returns 0, 1 when the file could be read only in part,
-// 2 when it cannot be read or out_file cannot be written.
+// "FILE:LINE: message" line each, to err. out_file is written through a temporary renamed into
+// place, so an old one survives a failed export; the test file itself is refused as out_file.
+// Returns 0, 1 when the file could be read only in part, 2 when it cannot be read or out_file
+// cannot be written.
 int run_export(ExportFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err);
 

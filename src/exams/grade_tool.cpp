@@ -31,6 +31,22 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// True when the text is valid UTF-8 that holds a character above 127.
+bool is_utf8_beyond_ascii(std::string_view text) {
+  bool beyond = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t length = utf8_length_at(text, pos);
+    if (length == 0) return false;
+    beyond = true;
+    pos += length;
+  }
+  return beyond;
+}
+
 // A value of the file as a message quotes it: short, printable, UTF-8.
 std::string shown(const std::string& value) {
   std::string text = value.substr(0, kShownValue);

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "console/replace_file.hpp"
-#include "console/whole_file.hpp"
 #include "exams/aiken_import.hpp"
 #include "exams/gift_import.hpp"
+#include "exams/reader.hpp"
 
 namespace zf {
 
@@ -45,13 +45,15 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
 
 int run_import(BankFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err) {
-  std::string text;
-  const WholeFileStatus status = read_whole_file(file, text);
+  // A bank comes in as a test file does: through the one reader's file access.
+  FileBytes text;
+  const WholeFileStatus status = read_input_file(file, text);
   if (status != WholeFileStatus::kRead) {
-    err << file << ": cannot read: " << whole_file_reason(status) << "\n";
+    err << file << ": cannot read: " << input_file_reason(status) << "\n";
     return 2;
   }
-  const WrittenTest test = import_bank(format, text, std::filesystem::path(file).stem().string());
+  const WrittenTest test =
+      import_bank(format, text.view(), std::filesystem::path(file).stem().string());
   for (const BankSkip& s : test.skipped) err << file << ":" << s.line << ": " << s.why << "\n";
   if (test.questions == 0) {
     err << file << ": no question that a test can take; nothing is written\n";

@@ -14,8 +14,8 @@ class LineList {
  public:
   // A line's start in the text in the upper bits, its length (at most 255) in the lowest 8.
   using Place = std::uint64_t;
-  static std::string_view view(const std::string& text, Place p) {
-    return std::string_view(text).substr(static_cast<std::size_t>(p >> 8), p & 0xFF);
+  static std::string_view view(std::string_view text, Place p) {
+    return text.substr(static_cast<std::size_t>(p >> 8), p & 0xFF);
   }
 
   class iterator {
@@ -26,8 +26,8 @@ class LineList {
     using pointer = void;
     using reference = std::string_view;
     iterator() = default;
-    iterator(const std::string* text, const Place* at) : text_(text), at_(at) {}
-    std::string_view operator*() const { return view(*text_, *at_); }
+    iterator(std::string_view text, const Place* at) : text_(text), at_(at) {}
+    std::string_view operator*() const { return view(text_, *at_); }
     iterator& operator++() {
       ++at_;
       return *this;
@@ -40,20 +40,20 @@ class LineList {
     bool operator==(const iterator& other) const { return at_ == other.at_; }
 
    private:
-    const std::string* text_ = nullptr;
+    std::string_view text_;
     const Place* at_ = nullptr;
   };
 
-  LineList(const std::string& text, const Place* first, std::size_t count)
-      : text_(&text), first_(first), count_(count) {}
+  LineList(std::string_view text, const Place* first, std::size_t count)
+      : text_(text), first_(first), count_(count) {}
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  std::string_view operator[](std::size_t i) const { return view(*text_, first_[i]); }
+  std::string_view operator[](std::size_t i) const { return view(text_, first_[i]); }
   iterator begin() const { return {text_, first_}; }
   iterator end() const { return {text_, first_ + count_}; }
 
  private:
-  const std::string* text_;
+  std::string_view text_;
   const Place* first_;
   std::size_t count_;
 };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/whole_file.hpp"
 #include "exams/line_list.hpp"
 
 namespace zf {
@@ -28,15 +29,15 @@ class LoadedTest {
   // The text lines of question q (after their opening backslashes), in file order.
   LineList text_lines(int q) const {
     const std::size_t first = text_first_[q - 1];
-    return {text_, text_places_.data() + first, text_first_[q] - first};
+    return {text_.view(), text_places_.data() + first, text_first_[q] - first};
   }
   // The choices of question q; choice 1 is the right answer.
   LineList choices(int q) const {
-    return {text_, choice_places_.data() + choice_index(q, 1),
+    return {text_.view(), choice_places_.data() + choice_index(q, 1),
             static_cast<std::size_t>(choice_count)};
   }
   std::string_view choice(int q, int c) const {
-    return LineList::view(text_, choice_places_[choice_index(q, c)]);
+    return LineList::view(text_.view(), choice_places_[choice_index(q, c)]);
   }
   // Questions whose lines are all in place.
   int questions_read() const { return static_cast<int>(text_first_.size()) - 1; }
@@ -64,7 +65,7 @@ class LoadedTest {
     return static_cast<int>(choice_places_.size() - choice_index(questions_read() + 1, 1));
   }
   void end_question() { text_first_.push_back(static_cast<std::uint32_t>(text_places_.size())); }
-  void adopt_text(std::string text) { text_ = std::move(text); }
+  void adopt_text(FileBytes text) { text_ = std::move(text); }
 
   void clear() { *this = LoadedTest{}; }
   // Same title, counts, lines and orders.
@@ -79,7 +80,7 @@ class LoadedTest {
            static_cast<std::size_t>(c - 1);
   }
 
-  std::string text_;
+  FileBytes text_;
   std::vector<Place> text_places_;
   std::vector<std::uint32_t> text_first_{0};  // [q - 1]: first text line of question q
   std::vector<Place> choice_places_;          // [(q - 1) * choice_count + c - 1]

@@ -1,11 +1,9 @@
 #include "exams/loader.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "console/text.hpp"
+#include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
@@ -13,9 +11,6 @@
 namespace zf {
 
 namespace {
-
-// The counts are 16-bit integers of which the loaded test needs at least one choice.
-constexpr double kMaxCount = 32767;
 
 // Rewritten in place for every question; past the last explorer the name is left blank. Only
 // the lines someone can see are drawn: those the terminal is about to show, and the last.
@@ -43,47 +38,7 @@ std::size_t longest_name(const Context& ctx) {
   return width;
 }
 
-// A line that begins with blanks, to be moved to the left once the whole text is held.
-struct BlankStart {
-  std::size_t start;
-  std::size_t length;
-};
-
-// Reads the lines of the next question until it has all its choices; false when a read failed.
-// A line's first character after the move to the left decides whether it is a text line.
-bool read_question(Context& ctx, std::vector<BlankStart>& blank_starts) {
-  Console& c = ctx.console;
-  LoadedTest& test = ctx.loaded_test;
-  while (test.choices_of_question() < test.choice_count) {
-    std::size_t start = 0;
-    const std::string_view line = c.find_file_line(1, start);
-    if (ctx.error_seen) return false;
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first != 0 && first != std::string_view::npos) blank_starts.push_back({start, line.size()});
-    if (first != std::string_view::npos && line[first] == '\\') {
-      test.add_text_line(start + 1, line.size() - 1);
-    } else {
-      test.add_choice(start, line.size());
-    }
-  }
-  test.end_question();
-  return true;
-}
-
 }  // namespace
-
-void left_justify_in_place(char* line, std::size_t length) {
-  std::size_t first = 0;
-  while (first < length && line[first] == ' ') ++first;
-  if (first == 0 || first == length) return;
-  std::memmove(line, line + first, length - first);
-  std::memset(line + length - first, ' ', first);
-}
-
-std::string left_justify(std::string line) {
-  left_justify_in_place(line.data(), line.size());
-  return line;
-}
 
 LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   Console& c = ctx.console;
@@ -105,36 +60,44 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   arm_error_screen(ctx, ErrorScreen::kTestFormat);
   const auto abandon = [&] {
     disarm_error_screen(ctx);
-    c.close_file(1);
     test.clear();
     return LoadOutcome::kBadFormat;
   };
-  const std::string title = c.read_file_item(1);
+  // The file is read whole here; a read that failed shows the test-format screen.
+  FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
-  const double questions = std::nearbyint(c.read_file_number(1));
-  if (ctx.error_seen) return abandon();
-  const double choices = std::nearbyint(c.read_file_number(1));
-  if (ctx.error_seen) return abandon();
-  if (questions < 0 || questions > kMaxCount || choices < 1 || choices > kMaxCount) {
-    run_error_screen(ctx, ErrorScreen::kTestFormat, kErrIllegalFunctionCall);
+  TestReader reader(std::move(bytes));
+  const auto bad_format = [&](int number) {
+    run_error_screen(ctx, ErrorScreen::kTestFormat, number);
     return abandon();
-  }
+  };
+  TestItem title;
+  TestItem questions;
+  TestItem choices;
+  if (!reader.read_item(title) || !reader.read_item(questions) || !reader.read_item(choices))
+    return bad_format(kErrInputPastEnd);
+  // The counts are judged before anything else of the file is read.
+  const TestCounts counts = counts_of(questions, choices);
+  if (!counts.taken()) return bad_format(kErrIllegalFunctionCall);
 
-  test.title = title;
-  test.question_count = static_cast<int>(questions);
-  test.choice_count = static_cast<int>(choices);
-  // Lines are kept as places in the file's text as they are read, so a count larger than the
-  // file holds costs nothing before the read runs past the end.
+  test.title = title.text;
+  test.question_count = static_cast<int>(counts.questions);
+  test.choice_count = static_cast<int>(counts.choices);
   test.reserve_lines();
-  std::vector<BlankStart> blank_starts;
   const std::size_t name_width = longest_name(ctx);
+  const auto take = [&test](const TestLine& line) {
+    if (line.text_line) {
+      test.add_text_line(line.start, line.length);
+    } else {
+      test.add_choice(line.start, line.length);
+    }
+  };
   for (int q = 1; q <= test.question_count; ++q) {
     show_progress(ctx, q, name_width);
-    if (!read_question(ctx, blank_starts)) return abandon();
+    if (!read_question_lines(reader, test.choice_count, take)) return bad_format(kErrInputPastEnd);
+    test.end_question();
   }
-  std::string text = c.release_file_text(1);
-  for (const BlankStart& b : blank_starts) left_justify_in_place(text.data() + b.start, b.length);
-  test.adopt_text(std::move(text));
+  test.adopt_text(reader.release_text());
   test.question_order.assign(test.question_count, 0);
   test.choice_order.assign(std::max(test.question_count, test.choice_count), 0);
   test.key_lines.assign(test.question_count, {});

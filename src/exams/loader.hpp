@@ -1,7 +1,6 @@
 #pragma once
 // Reading a test file into the loaded test, and the screen on which the user confirms the
 // title and the two counts before a test is printed or written to disk.
-#include <cstddef>
 #include <string>
 
 #include "frame/context.hpp"
@@ -14,15 +13,12 @@ enum class LoadOutcome {
   kBadFormat,    // the test-format error screen has been shown; nothing usable is loaded
 };
 
-// Title, question count and choice count as items, then each question's backslash text
-// lines and choice lines; the progress line stands on row 19.
+// Title, question count and choice count as items, judged before anything else is read, then
+// each question's backslash text lines and choice lines, all through the one test file reader;
+// the progress line stands on row 19.
 LoadOutcome load_test(Context& ctx, const std::string& file_name);
 
 // True for "Y"; false for "N" and "/".
 bool confirm_test(Context& ctx);
-
-// The line moved to the left within its own length: leading blanks go to its end.
-std::string left_justify(std::string line);
-void left_justify_in_place(char* line, std::size_t length);
 
 }  // namespace zf

@@ -14,6 +14,8 @@ namespace {
 // Choices stand on rows 7 to 24; any further ones would run off the screen.
 constexpr int kLastChoiceRow = 24;
 constexpr std::size_t kAnswerWidth = 57;
+constexpr int kLastTextRow = 14;
+constexpr std::size_t kScreenWidth = 80;
 
 int choice_row(int position) { return position + 6; }
 
@@ -48,7 +50,17 @@ void show_question(Context& ctx, int i, int q, int right_count, int wrong_count)
   c.move_cursor(2, 1);
   c.put_line(std::string(76, '_'));
   c.move_cursor(4, 1);
-  for (const std::string& line : shown_text_lines(ctx, q)) c.put_line(line);
+  // The text stands on rows 4 to 14 at most, so a long one never scrolls the header away.
+  for (const std::string& line : shown_text_lines(ctx, q)) {
+    const int row = c.cursor_row();
+    if (row > kLastTextRow) break;
+    const auto room = static_cast<std::size_t>(kLastTextRow - row + 1) * kScreenWidth;
+    if (line.size() >= room) {
+      c.put_text(line.substr(0, room));
+      break;
+    }
+    c.put_line(line);
+  }
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
-// Sequential files: line and item reading, writing with CR LF, temporary names, drives.
+// Sequential files: whole input files, writing with CR LF, temporary names, drives.
+#include "console/files.hpp"
+
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "console/drives.hpp"
 #include "console/errors.hpp"
-#include "console/files.hpp"
 
 namespace zf {
 namespace {
@@ -38,71 +38,43 @@ class FilesTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::vector<std::string> lines_of(const std::string& bytes) {
-    write("T.TXT", bytes);
-    FileTable files(drives_);
-    EXPECT_EQ(files.open("A:T.TXT", 'I', 1), 0);
-    std::vector<std::string> lines;
-    std::string line;
-    while (files.read_line(1, line) == 0) lines.push_back(line);
-    EXPECT_EQ(files.read_line(1, line), kErrInputPastEnd);
-    return lines;
-  }
-
   fs::path dir_;
   DriveMap drives_;
 };
 
-using Lines = std::vector<std::string>;
-
-TEST_F(FilesTest, LineReadingRules) {
-  EXPECT_EQ(lines_of("one\r\ntwo\r\n"), (Lines{"one", "two"}));
-  EXPECT_EQ(lines_of("one\r\ntwo"), (Lines{"one", "two"}));  // last line without an end
-  EXPECT_EQ(lines_of("a\nb\r\nc"), (Lines{"a\nb", "c"}));    // a lone LF does not end a line
-  EXPECT_EQ(lines_of("a\rb\r"), (Lines{"a", "b"}));          // CR alone does
-  EXPECT_EQ(lines_of("a\r\n\r\nb\r\n"), (Lines{"a", "", "b"}));
-  EXPECT_EQ(lines_of("a\r\nb\x1a" "c\r\n"), (Lines{"a", "b"}));  // Ctrl-Z ends the text
-  EXPECT_EQ(lines_of(""), Lines{});
-  EXPECT_EQ(lines_of("\x1a" "abc"), Lines{});
-  // A line holds at most 255 characters; the rest is read as the next line.
-  EXPECT_EQ(lines_of(std::string(300, 'x') + "\r\n"),
-            (Lines{std::string(255, 'x'), std::string(45, 'x')}));
-  EXPECT_EQ(lines_of(std::string(255, 'x') + "\r\ny\r\n"), (Lines{std::string(255, 'x'), "y"}));
-  EXPECT_EQ(lines_of(std::string(256, 'x') + "\r\n"), (Lines{std::string(255, 'x'), "x"}));
-}
-
-TEST_F(FilesTest, LinesFoundInPlaceStandInTheReleasedText) {
-  // A UTF-8 file with a Ctrl-Z: the places are in the converted text, which ends at the Ctrl-Z.
-  write("T.TXT", "Le\xC3\xB3n\r\n" + std::string(300, 'x') +
-                     "\r\n\r\nlast\x1a"
-                     "after");
+// An input file is read whole at open and handed over as it stands; what its bytes mean is
+// the test file reader's business.
+TEST_F(FilesTest, AnInputFileIsHandedOverWhole) {
+  const std::string bytes =
+      "Le\xC3\xB3n\r\n\x1a"
+      "after\n";
+  write("T.TXT", bytes);
   FileTable files(drives_);
   ASSERT_EQ(files.open("A:T.TXT", 'I', 1), 0);
-  std::vector<std::pair<std::size_t, std::string>> found;
-  std::string_view line;
-  std::size_t start = 0;
-  while (files.next_line(1, line, start) == 0) found.emplace_back(start, std::string(line));
-  const std::string text = files.release_text(1);
-  EXPECT_EQ(text, "Le\xA2n\r\n" + std::string(300, 'x') + "\r\n\r\nlast");
-  const std::vector<std::pair<std::size_t, std::string>> expected = {{0, "Le\xA2n"},
-                                                                     {6, std::string(255, 'x')},
-                                                                     {261, std::string(45, 'x')},
-                                                                     {308, ""},
-                                                                     {310, "last"}};
-  EXPECT_EQ(found, expected);
-  for (const auto& [at, content] : found) EXPECT_EQ(text.substr(at, content.size()), content);
-  // Released means closed: the number is free again.
-  EXPECT_EQ(files.next_line(1, line, start), kErrBadFileNumber);
+  FileBytes text;
+  EXPECT_EQ(files.take_text(1, text), 0);
+  EXPECT_EQ(text.view(), bytes);
+  // Taken means closed: the number is free again.
+  EXPECT_EQ(files.take_text(1, text), kErrBadFileNumber);
   EXPECT_EQ(files.open("A:T.TXT", 'I', 1), 0);
 }
 
-TEST_F(FilesTest, Utf8FilesAreReadAsCp437) {
-  // With a byte order mark, or valid UTF-8 beyond ASCII: converted; CP437 bytes stay.
-  EXPECT_EQ(lines_of("\xEF\xBB\xBFPonce de Le\xC3\xB3n\r\n"), (Lines{"Ponce de Le\xA2n"}));
-  EXPECT_EQ(lines_of("Jos\xC3\xA9 \xE2\x95\x90\r\n"), (Lines{"Jos\x82 \xCD"}));
-  EXPECT_EQ(lines_of("Jos\x82\r\n"), (Lines{"Jos\x82"}));  // not UTF-8: CP437 as it is
-  EXPECT_EQ(lines_of("\xEF\xBB\xBF\xE2\x82\xAC 5\r\n"), (Lines{"? 5"}));  // the euro sign
-  EXPECT_EQ(lines_of("\xEF\xBB\xBFplain\r\n"), (Lines{"plain"}));
+// Only a regular file is read, and nothing waits on one that is not: a FIFO, a device or a
+// folder is a file that is not there; a read that fails is a device error at the read.
+TEST_F(FilesTest, OnlyARegularFileIsRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.TST").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "ZERO.TST");
+  fs::create_directories(dir_ / "DIR.TST");
+  FileTable files(drives_);
+  for (const char* name : {"A:FIFO.TST", "A:ZERO.TST", "A:DIR.TST"})
+    EXPECT_EQ(files.open(name, 'I', 1), kErrFileNotFound) << name;
+  DriveMap proc;
+  proc.map('P', "/proc/self");
+  FileTable proc_files(proc);
+  ASSERT_EQ(proc_files.open("P:MEM", 'I', 1), 0);
+  FileBytes text("x");
+  EXPECT_EQ(proc_files.take_text(1, text), kErrDeviceIo);
+  EXPECT_TRUE(text.empty());
 }
 
 TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {
@@ -115,23 +87,6 @@ TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {
   ASSERT_EQ(files.close(1), 0);
   // Columns count characters, not bytes.
   EXPECT_EQ(read(dir_ / "U.EXM"), "Le\xC3\xB3n \xE2\x95\x90" + std::string(5, ' ') + "x");
-}
-
-TEST_F(FilesTest, ItemReadingRules) {
-  write("I.TXT", "\"Title, with comma\",20,4\r\n  plain item , 7\r\n\r\n9\r\n\"unclosed");
-  FileTable files(drives_);
-  ASSERT_EQ(files.open("A:I.TXT", 'I', 1), 0);
-  std::vector<std::string> items;
-  std::string item;
-  while (files.read_item(1, item) == 0) items.push_back(item);
-  EXPECT_EQ(items, (Lines{"Title, with comma", "20", "4", "plain item ", "7", "9", "unclosed"}));
-  // After the items, line reading goes on from the next line.
-  write("J.TXT", "title,2,3\r\n\\First\\\r\nright\r\n");
-  ASSERT_EQ(files.open("A:J.TXT", 'I', 2), 0);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(files.read_item(2, item), 0);
-  EXPECT_EQ(item, "3");
-  ASSERT_EQ(files.read_line(2, item), 0);
-  EXPECT_EQ(item, "\\First\\");
 }
 
 TEST_F(FilesTest, WritesCrLfAndRenamesIntoPlaceOnClose) {
@@ -216,6 +171,32 @@ TEST_F(FilesTest, NamesMatchCaseBlind) {
   EXPECT_EQ(path, dir_ / "Tests" / "span.tst");
   ASSERT_EQ(drives_.resolve("C:\\TESTS\\NEW.EXM", true, path), 0);
   EXPECT_EQ(path, dir_ / "Tests" / "NEW.EXM");
+}
+
+// Typed names are CP437 and folder names UTF-8: "\x81bungen" is "übungen" and finds
+// "Übungen", case-blind for the letters CP437 has; ".." at the root of a drive stays there.
+TEST_F(FilesTest, TypedNamesMatchThroughCp437AndStayOnTheirDrive) {
+  const std::string folder = std::string("\xC3\x9C") + "bungen";  // "Übungen" in UTF-8
+  fs::create_directories(dir_ / folder);
+  write(folder + "/span.tst", "x\r\n");
+  const std::string small_u = "\x81";  // "ü" in CP437
+  const std::string capital_u = "\x9A";
+  fs::path path;
+  ASSERT_EQ(drives_.resolve("C:\\" + small_u + "BUNGEN\\SPAN.TST", false, path), 0);
+  EXPECT_EQ(path, dir_ / folder / "span.tst");
+  ASSERT_EQ(drives_.resolve(
+                "C:" + capital_u + "bungen\\..\\..\\Tests\\..\\" + small_u + "bungen\\span.tst",
+                false, path),
+            0);
+  EXPECT_EQ(path, dir_ / folder / "span.tst");
+  // From the root, ".." goes nowhere: C:..\SPAN.TST is C:SPAN.TST.
+  write("SPAN.TST", "x\r\n");
+  DriveMap inner;
+  inner.map('C', dir_ / "Tests");
+  EXPECT_EQ(inner.resolve("C:..\\..\\SPAN.TST", false, path), kErrFileNotFound);
+  write("Tests/SPAN.TST", "y\r\n");
+  ASSERT_EQ(inner.resolve("C:..\\..\\SPAN.TST", false, path), 0);
+  EXPECT_EQ(path, dir_ / "Tests" / "SPAN.TST");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_size_limit.hpp"
+
 namespace zf {
 namespace {
 
@@ -59,15 +61,11 @@ TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   // A file size limit makes the write fail half-way, as a full disk does.
   const fs::path old = dir_ / "OLD";
   std::ofstream(old) << "old";
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = replace_file(old.string(), std::string(100000, 'x'), why);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool ok = true;
+  {
+    const test::FileSizeLimit limit(4096);
+    ok = replace_file(old.string(), std::string(100000, 'x'), why);
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(contents(old), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "app.hpp"
-#include "exams/on_screen.hpp"
-#include "exams/loader.hpp"
 #include "exams/file_names.hpp"
+#include "exams/loader.hpp"
+#include "exams/on_screen.hpp"
 #include "exams_support.hpp"
 
 namespace zf::test {
@@ -53,7 +53,8 @@ const std::vector<Case>& fixture_cases() {
       {"NEGATIVE.TST", {"1: the question count is -3, below 0; the test does not load"}},
       {"TOO_MANY.TST",
        {"1: the question count is 40000, above 32767; the test does not load",
-        "1: the choice count is 99999, above 32767; the test does not load"}},
+        "1: the choice count is 99999, above 26: the key letters run from A to Z; the test does "
+        "not load"}},
       {"EARLY.TST",
        {"1: the question count is 3 but the file holds 2 questions",
         "8: the file ends in question 2 of 3; the test does not load"}},
@@ -81,9 +82,8 @@ const std::vector<Case>& fixture_cases() {
         "3: the choice count \"Newfoundland\" is not a whole number; it is read as 0",
         "3: the choice count is 0, below 1; the test does not load"}},
       {"UNMAPPED.TST",
-       {"2: \"\xC5\x82\" is not in the PC character set (CP437) and read as \"?\"",
-        "3: \"\xC5\x82\", \"\xC5\x84\" are not in the PC character set (CP437) and read as "
-        "\"?\""}},
+       {"2: \"\xC5\x82\" is not in the PC character set (CP437), so the whole file is read as "
+        "CP437; with a UTF-8 byte order mark it is read as UTF-8 and \"\xC5\x82\" as \"?\""}},
       {"utf8/FREN.TST", {}},
       {"cp437/FREN.TST", {}},
   };
@@ -113,13 +113,16 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
       {"two items",
        "t,2\r\n",
        {"1: the file ends before the choice count; the test does not load"}},
-      {"line feeds alone",
-       "t,1,2\n" + q + "\nyes\nno\n",
-       {"1: the line ends in a line feed alone (4 lines do); the program ends lines only at a "
-        "carriage return (CR LF)",
-        "1: the choice count \"2...\" is not a whole number; it is read as 2",
-        "1: the question count is 1 but the file holds 0 questions",
-        "4: the file ends before question 1 of 1; the test does not load"}},
+      // Without a carriage return, line feeds end the lines.
+      {"line feeds alone", "t,1,2\n" + q + "\nyes\nno\n", {}},
+      {"line feeds alone among CR LF",
+       "t,1,2\r\n" + q + "\nyes\r\nno\r\nmaybe\r\n",
+       {"2: the line ends in a line feed alone (LF; 1 line does) and other lines in a carriage "
+        "return (CR): in a file with CRs only a CR ends a line",
+        "2: text after the closing backslash of question 1 is not shown"}},
+      {"UTF-8 with a marked unmapped character",
+       "\xEF\xBB\xBFt,1,2\r\n\\Who was Pawe\xC5\x82?\\\r\nyes\r\nno\r\n",
+       {"2: \"\xC5\x82\" is not in the PC character set (CP437) and read as \"?\""}},
       {"text after Ctrl-Z",
        "t,1,2\r\n" + q + "\r\nyes\r\nno\r\n\x1a\r\nnotes\r\n",
        {"5: text after the end-of-file mark (Ctrl-Z) is not read"}},
@@ -173,7 +176,7 @@ TEST(TestCheck, AFileThatCannotBeReadIsStatusTwo) {
   TempDir dir;
   const std::pair<std::string, std::string> cases[] = {
       {(dir / "MISSING.TST").string(), "no such file or directory"},
-      {dir.str(), "it is a folder"},
+      {dir.str(), "not a regular file (a folder, FIFO, device or socket)"},
   };
   for (const auto& [file, reason] : cases) {
     const ToolRun r = run_tool({"--check", file});
@@ -221,11 +224,11 @@ void expect_reads_as_loaded(const std::filesystem::path& path, const std::string
     EXPECT_GE(item->line, line) << what;
     line = item->line;
   }
-  for (const SourceText& read : reading->body) {
-    EXPECT_GE(read.line, line) << what;
-    line = read.line;
+  for (const TestLine& read : reading->body) {
+    EXPECT_GE(static_cast<int>(read.line), line) << what;
+    line = static_cast<int>(read.line);
   }
-  EXPECT_LE(line, reading->last_line) << what;
+  EXPECT_LE(line, reading->facts.last_line) << what;
 
   DriveMap drives;
   drives.map('A', path.parent_path());
@@ -239,17 +242,20 @@ void expect_reads_as_loaded(const std::filesystem::path& path, const std::string
   EXPECT_TRUE(load_stoppers(*reading).empty()) << what;
   const LoadedTest& test = f.ctx().loaded_test;
   EXPECT_EQ(reading->title.text, test.title) << what;
-  EXPECT_EQ(reading->question_count, test.question_count) << what;
-  EXPECT_EQ(reading->choice_count, test.choice_count) << what;
+  EXPECT_EQ(reading->counts.questions, test.question_count) << what;
+  EXPECT_EQ(reading->counts.choices, test.choice_count) << what;
   ASSERT_EQ(reading->questions.size(), static_cast<std::size_t>(test.question_count)) << what;
   for (int q = 1; q <= test.question_count; ++q) {
     const TestFileQuestion& read = reading->questions[q - 1];
     std::vector<std::string> text_lines, choices;
-    for (const SourceText& t : read.text_lines) text_lines.push_back(t.text);
-    for (const SourceText& c : read.choices) choices.push_back(c.text);
+    for (const TestLine& l : reading->lines(read))
+      (l.text_line ? text_lines : choices).emplace_back(reading->view(l));
     EXPECT_EQ(text_lines, text_lines_of(test, q)) << what << " " << q;
     EXPECT_EQ(choices, choices_of(test, q)) << what << " " << q;
-    EXPECT_EQ(shown_text(read.text_lines), shown_text_lines(f.ctx(), q)) << what << " " << q;
+    std::vector<std::string_view> shown;
+    shown_text(*reading, read, shown);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()), shown_text_lines(f.ctx(), q))
+        << what << " " << q;
   }
 }
 
@@ -308,12 +314,15 @@ TEST(TestFileReader, NumbersLinesAsTheFileHoldsThem) {
   EXPECT_EQ(r->question_item.line, 4);
   EXPECT_EQ(r->choice_item.line, 5);
   ASSERT_EQ(r->questions.size(), 2u);
-  EXPECT_EQ(r->questions[0].text_lines[0].line, 6);
-  EXPECT_EQ(r->questions[0].choices[0].line, 7);
-  EXPECT_EQ(r->questions[0].choices[1].line, 8);
+  const auto lines_of = [&](const TestFileQuestion& q) {
+    std::vector<int> lines;
+    for (const TestLine& l : r->lines(q)) lines.push_back(static_cast<int>(l.line));
+    return lines;
+  };
+  EXPECT_EQ(lines_of(r->questions[0]), (std::vector<int>{6, 7, 8}));
   EXPECT_EQ(r->questions[1].first_line, 9);
-  EXPECT_EQ(r->questions[1].choices[1].line, 11);
-  EXPECT_EQ(r->last_line, 11);
+  EXPECT_EQ(lines_of(r->questions[1]), (std::vector<int>{9, 10, 11}));
+  EXPECT_EQ(r->facts.last_line, 11);
   EXPECT_TRUE(r->questions[1].complete);
   EXPECT_FALSE(r->ends_early);
 }

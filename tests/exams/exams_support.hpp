@@ -2,7 +2,6 @@
 // Shared pieces of the test-mode tests: temporary drive folders, test files written byte for
 // byte, the keys that lead into the test mode, and a context on a headless console for tests
 // that call the test-mode operations directly.
-#include "support/console_fixture.hpp"
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,11 @@ namespace zf::test {
 inline const std::filesystem::path kData = ZF_SOURCE_DATA_DIR_FOR_TESTS;
 inline const std::filesystem::path kCheckFixtures =
     std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "check_fixtures";
+
+// Row 1 of the test-file and test-format error screens.
+inline constexpr const char* kTestFileScreen = " The test file is NOT on this DISK/DRIVE/PATH.";
+inline constexpr const char* kFormatScreen =
+    "  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE";
 
 // The text lines and the choices of question q of a loaded test, as strings.
 inline std::vector<std::string> text_lines_of(const LoadedTest& t, int q) {

@@ -6,11 +6,12 @@
 
 #include "app.hpp"
 #include "console/cp437.hpp"
-#include "exams/on_screen.hpp"
-#include "exams/loader.hpp"
 #include "exams/file_names.hpp"
+#include "exams/loader.hpp"
+#include "exams/on_screen.hpp"
 #include "exams_support.hpp"
 #include "frame/prompts.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace zf::test {
 namespace {
@@ -272,31 +273,37 @@ TEST(TestExport, WritesUtf8FromCp437AndToStandardOutput) {
             "C. No\xC3\xABl\nANSWER: A\n\n");
 }
 
-TEST(TestExport, AikenTakesTwentySixLettersAndGiftTakesAll) {
+TEST(TestExport, TwentySixChoicesAreExportedAndMoreAreNotATest) {
   TempDir dir;
   const auto file = dir / "MANY.TST";
-  std::vector<std::string> lines = {"\"Many choices\",1,30", "\\Which number?\\"};
-  for (int c = 1; c <= 30; ++c) lines.push_back("number " + std::to_string(c));
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  write_bytes(file, bytes);
-
+  const auto write_choices = [&](int n) {
+    std::string bytes = "\"Many choices\",1," + std::to_string(n) + "\r\n\\Which number?\\\r\n";
+    for (int c = 1; c <= n; ++c) bytes += "number " + std::to_string(c) + "\r\n";
+    write_bytes(file, bytes);
+  };
+  write_choices(26);
   const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
   EXPECT_EQ(aiken.status, 0);
-  EXPECT_EQ(aiken.err,
-            file.string() +
-                ":1: the choice count is 30; Aiken letters run from A to Z, so the first "
-                "26 choices of each question are exported\n");
+  EXPECT_EQ(aiken.err, "");
   const auto imported = import_aiken(aiken.out);
   ASSERT_EQ(imported.size(), 1u);
   EXPECT_EQ(imported[0].right, std::vector<std::string>{"number 1"});
   ASSERT_EQ(imported[0].wrong.size(), 25u);
   EXPECT_EQ(imported[0].wrong.back(), "number 26");
-
   const ToolRun gift = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(gift.status, 0);
   EXPECT_EQ(gift.err, "");
-  expect_same(import_gift(gift.out), loaded(file), "30 choices");
+  expect_same(import_gift(gift.out), loaded(file), "26 choices");
+
+  write_choices(27);
+  for (const char* format : {"gift", "aiken"}) {
+    const ToolRun refused = run_tool({"--export", format, file.string()});
+    EXPECT_EQ(refused.status, 1) << format;
+    EXPECT_EQ(refused.err, file.string() +
+                               ":1: the choice count is 27, above 26: the key letters run from A "
+                               "to Z; the test does not load; nothing is exported\n")
+        << format;
+  }
 }
 
 // What neither format can hold is left out with a warning; the rest reads back.
@@ -358,7 +365,8 @@ TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {
   EXPECT_EQ(imported[0].text, "Who founded Quebec in 1608?");
   EXPECT_EQ(imported[0].right, std::vector<std::string>{"Samuel de Champlain"});
 
-  const ToolRun refused = run_tool({"--export", "aiken", (kCheckFixtures / "NO_CHOICE.TST").string()});
+  const ToolRun refused =
+      run_tool({"--export", "aiken", (kCheckFixtures / "NO_CHOICE.TST").string()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_NE(refused.err.find(":1: the choice count is 0, below 1; the test does not load; nothing "
@@ -379,6 +387,51 @@ TEST(TestExport, AFileThatCannotBeReadOrWrittenIsStatusTwo) {
   EXPECT_EQ(unwritten.status, 2);
   EXPECT_EQ(unwritten.err, out_file + ": cannot write: no such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(out_file));
+}
+
+}  // namespace
+}  // namespace zf::test
+
+namespace zf::test {
+namespace {
+
+// OUT is written through a temporary renamed into place: the test file itself (or another name
+// of it) is refused, a failed export leaves an old OUT as it was, and a symlink is replaced.
+TEST(TestExport, OutIsReplacedWholeAndNeverTheTestItself) {
+  TempDir dir;
+  const auto test = dir / "T.TST";
+  const std::string bytes = simple_test("Kept", 200);
+  write_bytes(test, bytes);
+  std::filesystem::create_hard_link(test, dir / "SAME.TST");
+  for (const auto& out : {test, dir / "SAME.TST"}) {
+    const ToolRun r = run_tool({"--export", "gift", test.string(), out.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, out.string() + ": cannot write: it is the test file being exported\n");
+    EXPECT_EQ(read_bytes(test), bytes);
+  }
+
+  // A file size limit makes the write fail half-way, as a full disk does.
+  const auto old = dir / "OLD.GIFT";
+  write_bytes(old, "old");
+  ToolRun failed;
+  {
+    const FileSizeLimit limit(4096);
+    failed = run_tool({"--export", "gift", test.string(), old.string()});
+  }
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.err.rfind(old.string() + ": cannot write: ", 0), 0u) << failed.err;
+  EXPECT_EQ(read_bytes(old), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.GIFT", "SAME.TST", "T.TST"}));
+
+  const auto target = dir / "TARGET";
+  write_bytes(target, "target");
+  std::filesystem::create_symlink(target, dir / "LINK.GIFT");
+  const ToolRun linked =
+      run_tool({"--export", "gift", test.string(), (dir / "LINK.GIFT").string()});
+  EXPECT_EQ(linked.status, 0);
+  EXPECT_EQ(read_bytes(target), "target");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "LINK.GIFT"));
+  EXPECT_EQ(read_bytes(dir / "LINK.GIFT").rfind("// Kept\n\n::Question 1::", 0), 0u);
 }
 
 }  // namespace

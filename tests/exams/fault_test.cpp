@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 constexpr const char* kDiskScreen = "  The disk or drive is not available.  Check and try again.";
 constexpr const char* kDriveQuestion =
     "         Enter drive on which you wish the test printed [B]";
-constexpr const char* kTestFileScreen = " The test file is NOT on this DISK/DRIVE/PATH.";
-constexpr const char* kFormatScreen = "  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE";
 constexpr const char* kQuit = "0Y{ENTER}";
 // A hang shows as the test process ending on SIGALRM instead of waiting forever.
 constexpr unsigned kWatchdogSeconds = 120;

@@ -180,7 +180,8 @@ TEST(TestImport, NothingToTakeOrNothingToReadIsStatusTwo) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"tf.gift"});
 
   const std::pair<std::filesystem::path, std::string> unreadable[] = {
-      {dir / "missing.gift", "no such file"}, {dir.path(), "not a regular file"}};
+      {dir / "missing.gift", "no such file or directory"},
+      {dir.path(), "not a regular file (a folder, FIFO, device or socket)"}};
   for (const auto& [path, why] : unreadable) {
     const ToolRun r = run_tool({"--import", "gift", path.string()});
     EXPECT_EQ(r.status, 2) << path;

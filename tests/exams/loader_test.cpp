@@ -49,10 +49,10 @@ TEST(TestLoader, ReadsTheTwoQuestionExample) {
 }
 
 TEST(TestLoader, LeftJustifiesWithinTheLinesLength) {
-  const std::pair<std::string, std::string> cases[] = {{"   yes", "yes   "}, {"", ""},
-                                                       {"   ", "   "},       {"\tx", "\tx"},
-                                                       {"  a b ", "a b   "}, {"x", "x"}};
-  for (const auto& [line, stored] : cases) EXPECT_EQ(left_justify(line), stored) << line;
+  const auto moved =
+      load_bytes(crlf({"t,1,6", "\\Q\\", "   yes", "", "   ", "\tx", "  a b ", "x"}));
+  ASSERT_EQ(moved.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(choices_of(moved.test, 1), Lines({"yes   ", "", "   ", "\tx", "a b   ", "x"}));
 
   const auto r = load_bytes(crlf({"t,1,3", "   \\  Text  \\", "   yes", "", "  "}));
   ASSERT_EQ(r.outcome, LoadOutcome::kLoaded);

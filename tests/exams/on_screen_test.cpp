@@ -324,10 +324,10 @@ TEST_F(ScreenTest, ElevenChoicesMarkChoiceOneNotChoiceEleven) {
 }
 
 TEST_F(ScreenTest, ManyChoicesAndTextLinesStayOnTheScreen) {
-  std::string bytes = "Crowded,1,30\r\n";
+  std::string bytes = "Crowded,1,26\r\n";
   for (int t = 1; t <= 8; ++t) bytes += "\\text line " + std::to_string(t) + "\r\n";
   bytes += "\\end\\\r\nright 1\r\n";
-  for (int c = 2; c <= 30; ++c) bytes += "wrong " + std::to_string(c) + "\r\n";
+  for (int c = 2; c <= 26; ++c) bytes += "wrong " + std::to_string(c) + "\r\n";
   write_test(bytes);
   const auto r = run("{SNAP}A{ENTER}{SNAP}");
   ASSERT_GE(r.screens.size(), 2u);
@@ -369,6 +369,39 @@ TEST_F(ScreenTest, TheLastScreenCountsTheLastAnswer) {
     EXPECT_EQ(screen_row(last, 24), "                   Press the <ENTER> Key to Continue");
     EXPECT_EQ(screen_text(r.screens[1], 4, 15, 15), "MAIN QUIZ MENU:");
   }
+}
+
+// A hundred text lines without a closing backslash, or one long line, stop at row 14: the
+// header stays on row 1 and the answer prompt on row 15.
+TEST_F(ScreenTest, TheQuestionTextStopsAtRowFourteen) {
+  std::string many = "Wordy,1,4\r\n";
+  for (int t = 1; t <= 100; ++t) many += "\\text line " + std::to_string(t) + "\r\n";
+  many += "right\r\nwrong 2\r\nwrong 3\r\nwrong 4\r\n";
+  std::string wide = "Wordy,1,4\r\n";
+  for (int t = 1; t <= 5; ++t) wide += "\\" + std::string(250, static_cast<char>('a' + t)) + "\r\n";
+  wide += "right\r\nwrong 2\r\nwrong 3\r\nwrong 4\r\n";
+  for (const std::string& bytes : {many, wide}) {
+    write_test(bytes);
+    const auto r = run("{SNAP}");
+    ASSERT_GE(r.screens.size(), 1u);
+    const std::string& s = r.screens[0];
+    EXPECT_EQ(screen_row(s, 1).substr(0, 13), " QUESTION:  1");
+    EXPECT_EQ(screen_row(s, 2), std::string(76, '_'));
+    EXPECT_NE(screen_row(s, 14), "");
+    EXPECT_EQ(screen_row(s, 15).substr(0, 26), "Type your Answer by letter");
+    EXPECT_EQ(screen_row(s, 16), "");
+  }
+}
+
+// The key letters run from A to Z: a test of more choices is not a test the program gives.
+TEST_F(ScreenTest, MoreThanTwentySixChoicesIsTheTestFormatScreen) {
+  std::string bytes = "Crowded,1,27\r\n\\Which?\\\r\n";
+  for (int c = 1; c <= 27; ++c) bytes += "choice " + std::to_string(c) + "\r\n";
+  write_test(bytes);
+  const auto r = run("{SNAP}");
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(screen_row(r.screens[0], 1),
+            "  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE");
 }
 
 TEST_F(ScreenTest, NoQuestionsShowsOnlyTheNoticeAndThePause) {

@@ -1,21 +1,25 @@
-// The test file loader on any file: the bytes become SPAN.TST on drive A:, loaded twice in a
-// row with ENTER keys for the error screens. A load either gives a whole test that keeps to
-// its counts or shows the test-format screen once and leaves nothing loaded.
+// The one test file reader on any file: the bytes become SPAN.TST on drive A:, loaded twice in
+// a row with ENTER keys for the error screens, and read by --check. A load either gives a whole
+// test that keeps to its counts or shows the test-format screen once and leaves nothing loaded;
+// --check says the test does not load exactly when the load is refused.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "console/text.hpp"
+#include "exams/check_tool.hpp"
 #include "exams/loader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {
 
-constexpr int kMaxCount = 32767;
+constexpr int kMaxQuestions = 32767;
+constexpr int kMaxChoices = 26;
 constexpr std::size_t kMaxLine = 255;
 
 // The folder mapped as drive A:, made once per run and removed at its end.
@@ -34,8 +38,8 @@ void check_loaded(zf::test::ConsoleFixture& f) {
   const zf::LoadedTest& t = ctx.loaded_test;
   FUZZ_CHECK(!ctx.error_seen);
   FUZZ_CHECK(ctx.armed_screen == zf::ErrorScreen::kNone);
-  FUZZ_CHECK(t.question_count >= 0 && t.question_count <= kMaxCount);
-  FUZZ_CHECK(t.choice_count >= 1 && t.choice_count <= kMaxCount);
+  FUZZ_CHECK(t.question_count >= 0 && t.question_count <= kMaxQuestions);
+  FUZZ_CHECK(t.choice_count >= 1 && t.choice_count <= kMaxChoices);
   const auto questions = static_cast<std::size_t>(t.question_count);
   FUZZ_CHECK(t.questions_read() == t.question_count);
   FUZZ_CHECK(t.question_order.size() == questions && t.key_lines.size() == questions);
@@ -107,5 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(f.front_end().keys_left() == (outcome == zf::LoadOutcome::kLoaded));
     }
   }
+
+  // --check reads the same file through the same reader.
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string path = (drive_folder() / "SPAN.TST").string();
+  const int status = zf::run_check(path, out, err);
+  FUZZ_CHECK(err.str().empty());
+  FUZZ_CHECK(status == 0 || status == 1);
+  FUZZ_CHECK((status == 0) == out.str().empty());
+  const bool refused = out.str().find("; the test does not load\n") != std::string::npos;
+  FUZZ_CHECK(refused == (first == zf::LoadOutcome::kBadFormat));
   return 0;
 }

@@ -1,0 +1,258 @@
+#include "exams/reader.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "console/cp437.hpp"
+#include "console/text.hpp"
+
+namespace zf {
+
+namespace {
+
+constexpr std::size_t kLongestLine = 255;
+constexpr char kEndMark = '\x1a';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Line breaks as an editor counts them in text[from, to): CR LF, CR alone and LF alone each end
+// one line. (No place the reader asks about stands between a CR and its LF.)
+int breaks_in(std::string_view text, std::size_t from, std::size_t to) {
+  ByteSurvey counts;
+  count_line_ends(text.substr(from, to - from), counts);
+  return static_cast<int>(counts.line_feeds + counts.carriage_returns - counts.cr_lf_pairs);
+}
+
+int line_of(std::string_view text, std::size_t pos) { return 1 + breaks_in(text, 0, pos); }
+
+std::string byte_name(unsigned char b) {
+  char name[16];
+  std::snprintf(name, sizeof name, "byte 0x%02X", b);
+  return name;
+}
+
+// The character at pos of UTF-8 text as a message names it.
+std::string character_at(std::string_view text, std::size_t pos) {
+  const std::size_t length = utf8_length_at(text, pos);
+  if (length == 0) return byte_name(static_cast<unsigned char>(text[pos]));
+  return std::string(text.substr(pos, length));
+}
+
+// Moves the line to the left within its own length: leading blanks go to its end.
+void left_justify(char* line, std::size_t length) {
+  if (length == 0 || line[0] != ' ') return;
+  std::size_t first = 1;
+  while (first < length && line[first] == ' ') ++first;
+  if (first == length) return;
+  std::memmove(line, line + first, length - first);
+  std::memset(line + length - first, ' ', first);
+}
+
+}  // namespace
+
+WholeFileStatus read_input_file(const std::string& path, FileBytes& bytes) {
+  return read_whole_file(path, bytes, kWholeFileLimit, true);
+}
+
+std::string_view input_file_reason(WholeFileStatus status) {
+  switch (status) {
+    case WholeFileStatus::kNotFound:
+      return "no such file or directory";
+    case WholeFileStatus::kNotRegular:
+      return "not a regular file (a folder, FIFO, device or socket)";
+    default:
+      return whole_file_reason(status);
+  }
+}
+
+TestCounts counts_of(const TestItem& questions, const TestItem& choices) {
+  return {std::nearbyint(number_of(questions.text)), std::nearbyint(number_of(choices.text))};
+}
+
+TestReader::TestReader(FileBytes bytes, bool count_lines)
+    : text_(std::move(bytes)), counting_(count_lines) {
+  decode(count_lines);
+}
+
+void TestReader::decode(bool count_lines) {
+  if (text_.empty()) return;
+  // What the read saw of the bytes spares a pass over them of its own.
+  const ByteSurvey seen = text_.survey();
+  std::size_t mark_at = seen.end_mark;
+  if (!seen.taken) {
+    const void* mark = std::memchr(text_.data(), kEndMark, text_.size());
+    mark_at = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data())
+                   : std::string_view::npos;
+  }
+  if (mark_at != std::string_view::npos) {
+    if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", mark_at) != std::string::npos)
+      facts_.text_after_end_mark = line_of(text_.view(), mark_at);
+    text_.shrink(mark_at);
+  }
+
+  if (seen.taken && !seen.beyond_ascii) {
+    // Plain ASCII: CP437 as it stands.
+  } else if (text_.view().substr(0, 3) == kByteOrderMark) {
+    encoding_ = TextEncoding::kUtf8Marked;
+    text_.drop_front(kByteOrderMark.size());
+    if (count_lines) {
+      // Each "?" standing for a character CP437 lacks, by the line it stands on.
+      const std::string_view t = text_.view();
+      const Utf8Scan scan = scan_utf8(t, true);
+      std::vector<std::string> named;
+      if (scan.first != std::string_view::npos) {
+        for (std::size_t pos = 0; pos < t.size();) {
+          const auto b = static_cast<unsigned char>(t[pos]);
+          const std::size_t length = b < 0x80 ? 1 : utf8_length_at(t, pos);
+          if (b >= 0x80) {
+            std::size_t next = pos;
+            if (length == 0 || !unicode_to_cp437(next_utf8(t, next)))
+              named.push_back(character_at(t, pos));
+          }
+          pos += length > 0 ? length : 1;
+        }
+      }
+      std::vector<std::size_t> places;
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
+      int line = 1;
+      std::size_t counted = 0;
+      for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
+        line += breaks_in(text_.view(), counted, places[i]);
+        counted = places[i];
+        if (facts_.unmapped.empty() || facts_.unmapped.back().line != line)
+          facts_.unmapped.push_back({line, {}});
+        facts_.unmapped.back().characters.push_back(named[i]);
+      }
+    } else {
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
+    }
+  } else {
+    const Utf8Scan scan = scan_utf8(text_.view(), count_lines);
+    if (scan.beyond_ascii && scan.first == std::string_view::npos) {
+      encoding_ = TextEncoding::kUtf8;
+      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
+    } else if (count_lines && scan.first != std::string_view::npos && scan.valid_beyond_ascii) {
+      facts_.cp437_line = line_of(text_.view(), scan.first);
+      if (!scan.first_is_byte) facts_.cp437_because = character_at(text_.view(), scan.first);
+    }
+  }
+
+  const bool any_cr =
+      seen.taken ? seen.carriage_return : std::memchr(text_.data(), '\r', text_.size()) != nullptr;
+  end_ = any_cr ? '\r' : '\n';
+  if (!count_lines) return;
+  const std::string_view t = text_.view();
+  ByteSurvey ends = seen;
+  if (!seen.counted) {
+    ends = {};
+    count_line_ends(t, ends);
+  }
+  if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
+    facts_.lone_line_feeds = static_cast<int>(ends.line_feeds - ends.cr_lf_pairs);
+    lone_feeds_ = true;
+    for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
+      if (at > 0 && t[at - 1] == '\r') continue;
+      facts_.first_lone_line_feed = line_of(t, at);
+      break;
+    }
+  }
+  const bool ends_in_break = !t.empty() && (t.back() == '\n' || t.back() == '\r');
+  facts_.last_line =
+      static_cast<int>(1 + ends.line_feeds + ends.carriage_returns - ends.cr_lf_pairs) -
+      (ends_in_break ? 1 : 0);
+}
+
+void TestReader::count_breaks_to(std::size_t to) {
+  if (to <= counted_to_) return;
+  line_ += static_cast<std::uint32_t>(breaks_in(text_.view(), counted_to_, to));
+  counted_to_ = to;
+}
+
+bool TestReader::read_item(TestItem& item) {
+  const std::string_view d = text_.view();
+  const std::size_t n = d.size();
+  item.text.clear();
+  item.ended_at_comma = false;
+  while (pos_ < n && (d[pos_] == ' ' || d[pos_] == '\r' || d[pos_] == '\n')) ++pos_;
+  if (pos_ >= n) return false;
+  item.start = pos_;
+  if (counting_) {
+    count_breaks_to(pos_);
+    item.line = static_cast<int>(line_);
+  }
+  const auto stops = [&](char c) { return c == ',' || c == end_; };
+  if (d[pos_] == '"') {
+    ++pos_;
+    while (pos_ < n && d[pos_] != '"' && d[pos_] != end_ && item.text.size() < kLongestLine)
+      item.text += d[pos_++];
+    if (pos_ < n && d[pos_] == '"') ++pos_;
+  } else {
+    while (pos_ < n && !stops(d[pos_]) && item.text.size() < kLongestLine) item.text += d[pos_++];
+  }
+  // Anything after a closing quote, or past 255 characters, up to the separator is not read.
+  while (pos_ < n && !stops(d[pos_])) ++pos_;
+  item.source_end = pos_;
+  if (pos_ < n && d[pos_] == ',') {
+    item.source_end = ++pos_;
+    item.ended_at_comma = true;
+  } else if (pos_ < n) {
+    ++pos_;
+    if (end_ == '\r' && pos_ < n && d[pos_] == '\n') ++pos_;
+  }
+  return true;
+}
+
+bool TestReader::next_line(TestLine& line) {
+  const std::size_t n = text_.size();
+  if (pos_ >= n) return false;
+  if (counting_) count_breaks_to(pos_);
+  char* here = text_.data() + pos_;
+  // The line end may follow a full line of 255 characters.
+  const std::size_t reach = std::min(n - pos_, kLongestLine + 1);
+  const auto* end = static_cast<const char*>(std::memchr(here, end_, reach));
+  const std::size_t length =
+      end ? static_cast<std::size_t>(end - here) : std::min(reach, kLongestLine);
+  line.start = static_cast<std::uint32_t>(pos_);
+  line.line = line_;
+  line.length = static_cast<std::uint8_t>(length);
+  pos_ += length;
+  if (end) {
+    ++pos_;
+    if (end_ == '\r' && pos_ < n && text_.data()[pos_] == '\n') ++pos_;
+  }
+  if (counting_) {
+    if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
+    if (end) ++line_;
+    counted_to_ = pos_;
+    note_split(line.line, length, end != nullptr);
+  }
+  left_justify(here, length);
+  line.text_line = length > 0 && here[0] == '\\';
+  if (line.text_line) {
+    ++line.start;
+    --line.length;
+  }
+  return true;
+}
+
+void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) {
+  const bool more = !ended && pos_ < text_.size();
+  if (!in_split_) {
+    if (!more) return;
+    facts_.split_lines.push_back({static_cast<int>(line), length, 1});
+    in_split_ = true;
+    return;
+  }
+  SplitLine& split = facts_.split_lines.back();
+  split.length += length;
+  ++split.parts;
+  in_split_ = more;
+}
+
+std::string_view TestReader::rest_of_line() const {
+  const std::string_view rest = text_.view().substr(pos_);
+  return rest.substr(0, rest.find(end_));
+}
+
+}  // namespace zf

@@ -1,0 +1,56 @@
+// Test files as today's editors save them: LF line ends, UTF-8 or CP437 that happens to look
+// like UTF-8; and typed drive paths that try to leave their drive.
+#include <gtest/gtest.h>
+
+#include "exams_support.hpp"
+
+namespace zf::test {
+namespace {
+
+// The French test saved with LF line ends shows the screens of the shipped CR LF file.
+TEST(LineEnds, AnLfTestShowsTheScreensOfItsCrLfTwin) {
+  const std::string keys =
+      into_test("1", "2") + "{SNAP}A{ENTER}{SNAP}B{ENTER}{SNAP}C{ENTER}{ENTER}";
+  const auto lf = run_headless(keys, {"--drive", "A=" + (kCheckFixtures / "lf").string()});
+  const auto crlf = run_headless(keys, {"--drive", "A=" + kData.string()});
+  ASSERT_GE(lf.screens.size(), 3u);
+  ASSERT_GE(crlf.screens.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(screen_text(lf.screens[i], 1, 2, 9), "QUESTION:") << i;
+    EXPECT_EQ(lf.screens[i], crlf.screens[i]) << i;
+  }
+  const ToolRun check = run_tool({"--check", (kCheckFixtures / "lf" / "FREN.TST").string()});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "");
+}
+
+// The bytes C9 AA are valid UTF-8 for a letter CP437 lacks: the file stays CP437, and its exam
+// file holds the two signs as they stand.
+TEST(Encodings, Cp437BytesThatLookLikeUtf8ReachTheExamFile) {
+  TempDir out;
+  const auto args = std::vector<std::string>{
+      "--drive",   "A=" + (kCheckFixtures / "cp437_box").string(), "--drive", "B=" + out.str(),
+      "--printer", "file:" + (out / "printer.out").string()};
+  run_headless(into_test("3", "3") + "Y{ENTER}N{ENTER}{ENTER}", args);
+  const std::string exam = read_bytes(out / "ENGL_A.EXM");
+  EXPECT_NE(exam.find("Which sign stands here: \xC9\xAA?"), std::string::npos) << exam;
+}
+
+// DOS stops ".." at the root of a drive: a typed C:..\..\ looks in C: itself.
+TEST(TypedPaths, DotDotDoesNotLeaveTheDrive) {
+  TempDir root;
+  std::filesystem::create_directories(root / "c");
+  write_bytes(root / "FREN.TST", simple_test("Outside", 1));
+  const auto args = std::vector<std::string>{"--drive", "C=" + (root / "c").string()};
+  const auto outside = run_headless(into_test("1", "2", "C:..\\..\\") + "{SNAP}{ENTER}", args);
+  ASSERT_GE(outside.screens.size(), 1u);
+  EXPECT_EQ(screen_row(outside.screens[0], 1), " The test file is NOT on this DISK/DRIVE/PATH.");
+
+  write_bytes(root / "c" / "FREN.TST", simple_test("Inside", 1));
+  const auto inside = run_headless(into_test("1", "2", "C:..\\..\\") + "{SNAP}", args);
+  ASSERT_GE(inside.screens.size(), 1u);
+  EXPECT_EQ(screen_text(inside.screens[0], 1, 2, 9), "QUESTION:");
+}
+
+}  // namespace
+}  // namespace zf::test

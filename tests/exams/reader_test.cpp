@@ -1,0 +1,210 @@
+// The one test file reader: line and item rules for files with and without carriage returns,
+// places in the one text, and which files are read as UTF-8.
+#include "exams/reader.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zf {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines lines_of(const std::string& bytes) {
+  TestReader reader{FileBytes(bytes)};
+  Lines lines;
+  TestLine line;
+  while (reader.next_line(line)) lines.emplace_back(reader.view(line));
+  return lines;
+}
+
+TEST(TestReaderLines, AFileWithCarriageReturnsEndsLinesAtThem) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},  // the last line needs no line end
+      {"a\nb\r\nc", {"a\nb", "c"}},    // a lone LF does not end a line
+      {"a\rb\r", {"a", "b"}},          // a CR alone does
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"a\r\nb\x1a"
+       "c\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the text
+      {"", {}},
+      {"\x1a"
+       "abc\r\n",
+       {}},
+      // A line holds at most 255 characters; the rest is read as the next line.
+      {std::string(300, 'x') + "\r\n", {std::string(255, 'x'), std::string(45, 'x')}},
+      {std::string(255, 'x') + "\r\ny\r\n", {std::string(255, 'x'), "y"}},
+      {std::string(256, 'x') + "\r\n", {std::string(255, 'x'), "x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(TestReaderLines, AFileWithoutCarriageReturnsEndsLinesAtLineFeeds) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\nb\x1a"
+       "c\n",
+       {"a", "b"}},
+      {std::string(300, 'x') + "\n", {std::string(255, 'x'), std::string(45, 'x')}},
+      {std::string(255, 'x') + "\ny\n", {std::string(255, 'x'), "y"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+  EXPECT_TRUE(TestReader(FileBytes("a\nb\n")).lf_lines());
+  EXPECT_FALSE(TestReader(FileBytes("a\nb\r\n")).lf_lines());
+}
+
+TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
+  for (const std::string end : {"\r\n", "\n"}) {
+    TestReader reader(FileBytes("\"Title, with comma\",20,4" + end + "  plain item , 7" + end +
+                                end + "9" + end + "\"unclosed"));
+    Lines items;
+    TestItem item;
+    while (reader.read_item(item)) items.push_back(item.text);
+    EXPECT_EQ(items, (Lines{"Title, with comma", "20", "4", "plain item ", "7", "9", "unclosed"}))
+        << end.size();
+  }
+  // After the items, lines are read from the next line, or from the rest of the same line
+  // when the choice count ended at a comma.
+  for (const auto& [bytes, first] :
+       {std::pair<std::string, std::string>{"t,2,3\r\n\\First\\\r\nright\r\n", "First\\"},
+        {"t,2,3\n\\First\\\nright\n", "First\\"},
+        {"t,2,3,rest\r\nnext\r\n", "rest"}}) {
+    TestReader reader{FileBytes(bytes)};
+    TestItem item;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(reader.read_item(item));
+    EXPECT_EQ(item.text, "3");
+    TestLine line;
+    ASSERT_TRUE(reader.next_line(line));
+    EXPECT_EQ(reader.view(line), first) << bytes;
+  }
+}
+
+// Each line is a place in the one text: moved to the left within its length, a text line
+// without its backslash. The places hold in the released text.
+TEST(TestReaderLines, LinesArePlacesInTheReleasedText) {
+  TestReader reader(FileBytes("  \\Where?\\\r\n   yes\r\nno\r\n"));
+  std::vector<TestLine> lines;
+  TestLine line;
+  while (reader.next_line(line)) lines.push_back(line);
+  const FileBytes released = reader.release_text();
+  const std::string text(released.view());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].text_line);
+  EXPECT_EQ(text.substr(lines[0].start, lines[0].length), "Where?\\  ");
+  EXPECT_FALSE(lines[1].text_line);
+  EXPECT_EQ(text.substr(lines[1].start, lines[1].length), "yes   ");
+  EXPECT_EQ(text.substr(lines[2].start, lines[2].length), "no");
+}
+
+TEST(TestReaderEncoding, Utf8OnlyWithAMarkOrWhenCp437HoldsEveryCharacter) {
+  const struct {
+    std::string bytes;
+    std::string text;
+    TextEncoding encoding;
+  } cases[] = {
+      {"\xEF\xBB\xBFPonce de Le\xC3\xB3n", "Ponce de Le\xA2n", TextEncoding::kUtf8Marked},
+      {"Jos\xC3\xA9 \xE2\x95\x90", "Jos\x82 \xCD", TextEncoding::kUtf8},
+      {"Jos\x82", "Jos\x82", TextEncoding::kCp437},  // not UTF-8: CP437 as it is
+      // Valid UTF-8 (U+026A), but a character CP437 lacks: the CP437 bytes stay.
+      {"\xC9\xAA Le\xC3\xB3n", "\xC9\xAA Le\xC3\xB3n", TextEncoding::kCp437},
+      {"\xEF\xBB\xBF\xE2\x82\xAC 5", "? 5", TextEncoding::kUtf8Marked},  // the euro sign
+      {"\xEF\xBB\xBF"
+       "bad \xE9",
+       "bad ?", TextEncoding::kUtf8Marked},
+      {"\xEF\xBB\xBFplain", "plain", TextEncoding::kUtf8Marked},
+      {"plain", "plain", TextEncoding::kCp437},
+  };
+  for (const auto& c : cases) {
+    TestReader reader{FileBytes(c.bytes)};
+    EXPECT_EQ(reader.encoding(), c.encoding) << c.bytes;
+    EXPECT_EQ(reader.text(), c.text) << c.bytes;
+  }
+}
+
+TEST(TestReaderCounts, TheHeaderIsJudgedByItsLimits) {
+  const auto taken = [](const std::string& q, const std::string& c) {
+    TestItem qi;
+    TestItem ci;
+    qi.text = q;
+    ci.text = c;
+    return counts_of(qi, ci).taken();
+  };
+  EXPECT_TRUE(taken("0", "1"));
+  EXPECT_TRUE(taken("32767", "26"));
+  EXPECT_TRUE(taken("2.4", "3.6"));  // rounded
+  EXPECT_FALSE(taken("32768", "4"));
+  EXPECT_FALSE(taken("-1", "4"));
+  EXPECT_FALSE(taken("3", "0"));
+  EXPECT_FALSE(taken("3", "27"));  // the key letters end at Z
+}
+
+// A file read from disk is surveyed piece by piece as it is read (256 KB at a time); the
+// reader then trusts the survey instead of passes of its own. Bytes that matter on either side
+// of a piece's end read as the same bytes handed over from memory.
+TEST(TestReaderSurvey, AReadFileReadsAsTheSameBytesInMemory) {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  const auto around = [](std::string at_boundary, std::string later) {
+    std::string bytes = "t,2,2\n";
+    while (bytes.size() < kPiece - 1) bytes += "a line of filler\n";
+    bytes.resize(kPiece - 1, 'x');
+    return bytes + at_boundary + std::string(1000, 'y') + later + "\nlast\n";
+  };
+  const struct {
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"a CR LF split between pieces", around("\r\n", "")},
+      {"the only CR in the second piece", around("z", "\r")},
+      {"the only UTF-8 character in the second piece", around("z", "\xC3\xA9")},
+      {"a CR after the end mark", around("z", "\x1a\r")},
+      {"a lone LF and text after the end mark", around("\n", "\r\n\x1a more")},
+  };
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zf_survey_" + std::to_string(::getpid()) + ".TST");
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    FileBytes read;
+    ASSERT_EQ(read_input_file(file.string(), read), WholeFileStatus::kRead) << c.name;
+    ASSERT_TRUE(read.survey().taken) << c.name;
+    TestReader surveyed(std::move(read), true);
+    TestReader plain(FileBytes(c.bytes), true);
+    EXPECT_EQ(surveyed.encoding(), plain.encoding()) << c.name;
+    EXPECT_EQ(surveyed.lf_lines(), plain.lf_lines()) << c.name;
+    EXPECT_EQ(surveyed.text(), plain.text()) << c.name;
+    EXPECT_EQ(surveyed.facts().last_line, plain.facts().last_line) << c.name;
+    EXPECT_EQ(surveyed.facts().lone_line_feeds, plain.facts().lone_line_feeds) << c.name;
+    EXPECT_EQ(surveyed.facts().text_after_end_mark, plain.facts().text_after_end_mark) << c.name;
+    TestLine a;
+    TestLine b;
+    int lines = 0;
+    while (surveyed.next_line(a)) {
+      ASSERT_TRUE(plain.next_line(b)) << c.name;
+      EXPECT_EQ(surveyed.view(a), plain.view(b)) << c.name << " " << lines;
+      EXPECT_EQ(a.line, b.line) << c.name << " " << lines;
+      ++lines;
+    }
+    EXPECT_FALSE(plain.next_line(b)) << c.name;
+    EXPECT_GT(lines, 1000) << c.name;
+  }
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace zf
