@@ -22,8 +22,8 @@
 #include "console/written_list.hpp"
 #include "exams/check_tool.hpp"
 #include "exams/export_tool.hpp"
-#include "exams/import_tool.hpp"
 #include "exams/grade_tool.hpp"
+#include "exams/import_tool.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/main_menu.hpp"
@@ -77,8 +77,7 @@ DriveMap make_drives(const CommandLine& cl) {
 }
 
 std::uint64_t clock_seed() {
-  return static_cast<std::uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, WrittenList& written) {

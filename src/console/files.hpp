@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/drives.hpp"
-#include "console/written_list.hpp"
 #include "console/whole_file.hpp"
+#include "console/written_list.hpp"
 
 namespace zf {
 
