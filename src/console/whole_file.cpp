@@ -1,16 +1,15 @@
 #include "console/whole_file.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "console/page_memory.hpp"
 
 namespace zf {
 
@@ -23,19 +22,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// Under AddressSanitizer the bytes come from the allocator, so a read past them is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFromAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFromAllocator = true;
-#else
-constexpr bool kFromAllocator = false;
-#endif
-#else
-constexpr bool kFromAllocator = false;
-#endif
 
 bool same_file_state(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -118,7 +104,7 @@ FileBytes& FileBytes::operator=(const FileBytes& other) {
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)),
+      allocated_(std::exchange(other.allocated_, 0)),
       survey_(std::exchange(other.survey_, {})) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
@@ -126,7 +112,7 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
+    allocated_ = std::exchange(other.allocated_, 0);
     survey_ = std::exchange(other.survey_, {});
   }
   return *this;
@@ -134,48 +120,19 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 
 void FileBytes::release() {
   survey_ = {};
-  if (data_ != nullptr && kFromAllocator) {
-    delete[] data_;
-  } else if (data_ != nullptr) {
-    ::munmap(data_, mapped_);
-  }
+  release_pages(data_, allocated_);
   data_ = nullptr;
   size_ = 0;
-  mapped_ = 0;
+  allocated_ = 0;
 }
 
 bool FileBytes::allocate(std::size_t size) {
   release();
   if (size == 0) return true;
-  if (kFromAllocator) {
-    data_ = new (std::nothrow) char[size];
-    size_ = data_ != nullptr ? size : 0;
-    return data_ != nullptr;
-  }
-  // Fresh pages from the kernel come zeroed: nothing is filled before the read. A large buffer
-  // starts on a huge page boundary, so all of it but its tail can be huge pages.
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const bool huge = size >= kHugePage;
-  const std::size_t asked = huge ? size + kHugePage : size;
-  void* at = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) return false;
-  auto* start = static_cast<char*>(at);
-  std::size_t mapped = asked;
-  if (huge) {
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-    if (head > 0) ::munmap(start, head);
-    start += head;
-    mapped -= head;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t kept = (size + page - 1) / page * page;
-    if (mapped > kept) ::munmap(start + kept, mapped - kept);
-    mapped = std::min(mapped, kept);
-    ::madvise(start, mapped, MADV_HUGEPAGE);
-  }
-  data_ = start;
+  data_ = static_cast<char*>(allocate_pages(size));
+  if (data_ == nullptr) return false;
   size_ = size;
-  mapped_ = mapped;
+  allocated_ = size;
   return true;
 }
 

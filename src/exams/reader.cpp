@@ -148,6 +148,7 @@ void TestReader::decode(bool count_lines) {
     ends = {};
     count_line_ends(t, ends);
   }
+  line_ends_ = end_ == '\r' ? ends.carriage_returns : ends.line_feeds;
   if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
     facts_.lone_line_feeds = static_cast<int>(ends.line_feeds - ends.cr_lf_pairs);
     lone_feeds_ = true;
