@@ -37,7 +37,7 @@ struct ByteSurvey {
 };
 
 // Adds the line feeds, carriage returns and CR LF pairs of the text to survey's counts (the
-// text goes on from what was counted before).
+// text goes on from what was counted before), and notes a byte above 127 and any CR.
 void count_line_ends(std::string_view text, ByteSurvey& survey);
 
 // A file's bytes in memory: one buffer sized once from the file's length and not filled before

@@ -226,7 +226,8 @@ bool TestReader::next_line(TestLine& line) {
     if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
     if (end) ++line_;
     counted_to_ = pos_;
-    note_split(line.line, length, end != nullptr);
+    // Only a line without its end starts or goes on with a split.
+    if (!end || in_split_) note_split(line.line, length, end != nullptr);
   }
   left_justify(here, length);
   line.text_line = length > 0 && here[0] == '\\';

@@ -73,9 +73,11 @@ TestFileReading read_test_text(FileBytes bytes);
 
 // The text without its leading and trailing blanks, as trim_blanks, in place.
 inline std::string_view blank_trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 // The text lines of a question as the screen shows them: up to the one with the closing
