@@ -175,7 +175,10 @@ bool TestReader::read_item(TestItem& item) {
   const std::size_t n = d.size();
   item.text.clear();
   item.ended_at_comma = false;
-  while (pos_ < n && (d[pos_] == ' ' || d[pos_] == '\r' || d[pos_] == '\n')) ++pos_;
+  // A local index: the bytes read could alias pos_, which would then be stored every byte.
+  std::size_t at = pos_;
+  while (at < n && (d[at] == ' ' || d[at] == '\r' || d[at] == '\n')) ++at;
+  pos_ = at;
   if (pos_ >= n) return false;
   item.start = pos_;
   if (counting_) {
@@ -192,7 +195,9 @@ bool TestReader::read_item(TestItem& item) {
     while (pos_ < n && !stops(d[pos_]) && item.text.size() < kLongestLine) item.text += d[pos_++];
   }
   // Anything after a closing quote, or past 255 characters, up to the separator is not read.
-  while (pos_ < n && !stops(d[pos_])) ++pos_;
+  at = pos_;
+  while (at < n && !stops(d[at])) ++at;
+  pos_ = at;
   item.source_end = pos_;
   if (pos_ < n && d[pos_] == ',') {
     item.source_end = ++pos_;
