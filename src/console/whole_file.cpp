@@ -1,16 +1,15 @@
 #include "console/whole_file.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "console/page_memory.hpp"
 
 namespace zf {
 
@@ -23,19 +22,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// Under AddressSanitizer the bytes come from the allocator, so a read past them is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFromAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFromAllocator = true;
-#else
-constexpr bool kFromAllocator = false;
-#endif
-#else
-constexpr bool kFromAllocator = false;
-#endif
 
 bool same_file_state(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -53,13 +39,17 @@ void survey_piece(std::string_view piece, std::size_t offset, bool count, ByteSu
     s.end_mark = offset + at;
     piece = piece.substr(0, at);
   }
+  // Counting the line ends notes the bytes above 127 and the CRs in the same pass.
+  if (count) {
+    count_line_ends(piece, s);
+    return;
+  }
   if (!s.beyond_ascii) {
     unsigned char any = 0;
     for (const char c : piece) any |= static_cast<unsigned char>(c);
     s.beyond_ascii = (any & 0x80) != 0;
   }
   if (!s.carriage_return) s.carriage_return = std::memchr(piece.data(), '\r', piece.size());
-  if (count) count_line_ends(piece, s);
 }
 
 // Reads the regular file at path whole into the buffer room(size) gives for its size; each
@@ -118,7 +108,7 @@ FileBytes& FileBytes::operator=(const FileBytes& other) {
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)),
+      allocated_(std::exchange(other.allocated_, 0)),
       survey_(std::exchange(other.survey_, {})) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
@@ -126,7 +116,7 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
+    allocated_ = std::exchange(other.allocated_, 0);
     survey_ = std::exchange(other.survey_, {});
   }
   return *this;
@@ -134,48 +124,19 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 
 void FileBytes::release() {
   survey_ = {};
-  if (data_ != nullptr && kFromAllocator) {
-    delete[] data_;
-  } else if (data_ != nullptr) {
-    ::munmap(data_, mapped_);
-  }
+  release_pages(data_, allocated_);
   data_ = nullptr;
   size_ = 0;
-  mapped_ = 0;
+  allocated_ = 0;
 }
 
 bool FileBytes::allocate(std::size_t size) {
   release();
   if (size == 0) return true;
-  if (kFromAllocator) {
-    data_ = new (std::nothrow) char[size];
-    size_ = data_ != nullptr ? size : 0;
-    return data_ != nullptr;
-  }
-  // Fresh pages from the kernel come zeroed: nothing is filled before the read. A large buffer
-  // starts on a huge page boundary, so all of it but its tail can be huge pages.
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const bool huge = size >= kHugePage;
-  const std::size_t asked = huge ? size + kHugePage : size;
-  void* at = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) return false;
-  auto* start = static_cast<char*>(at);
-  std::size_t mapped = asked;
-  if (huge) {
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-    if (head > 0) ::munmap(start, head);
-    start += head;
-    mapped -= head;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t kept = (size + page - 1) / page * page;
-    if (mapped > kept) ::munmap(start + kept, mapped - kept);
-    mapped = std::min(mapped, kept);
-    ::madvise(start, mapped, MADV_HUGEPAGE);
-  }
-  data_ = start;
+  data_ = static_cast<char*>(allocate_pages(size));
+  if (data_ == nullptr) return false;
   size_ = size;
-  mapped_ = mapped;
+  allocated_ = size;
   return true;
 }
 
@@ -196,25 +157,31 @@ void count_line_ends(std::string_view text, ByteSurvey& survey) {
   // A pair split between two pieces: the CR ended the piece before.
   if (survey.carriage_returns > 0 && survey.last_was_cr && p[0] == '\n') ++survey.cr_lf_pairs;
   // Counted in blocks of 8-bit sums, which the compiler turns into vector compares.
+  unsigned char beyond_ascii = 0;
   std::size_t i = 0;
   while (i + 1 < n) {
     const std::size_t block = std::min<std::size_t>(n - 1 - i, 255);
     unsigned char lf = 0;
     unsigned char cr = 0;
     unsigned char pair = 0;
+    unsigned char any = 0;
     for (std::size_t k = i; k < i + block; ++k) {
       lf = static_cast<unsigned char>(lf + (p[k] == '\n'));
       cr = static_cast<unsigned char>(cr + (p[k] == '\r'));
       pair = static_cast<unsigned char>(pair + ((p[k] == '\r') & (p[k + 1] == '\n')));
+      any |= p[k];
     }
     survey.line_feeds += lf;
     survey.carriage_returns += cr;
     survey.cr_lf_pairs += pair;
+    beyond_ascii |= any;
     i += block;
   }
   survey.line_feeds += p[n - 1] == '\n';
   survey.carriage_returns += p[n - 1] == '\r';
   survey.last_was_cr = p[n - 1] == '\r';
+  survey.beyond_ascii = survey.beyond_ascii || ((beyond_ascii | p[n - 1]) & 0x80) != 0;
+  survey.carriage_return = survey.carriage_returns > 0;
 }
 
 WholeFileStatus read_whole_file(const std::string& path, FileBytes& data, std::size_t limit,

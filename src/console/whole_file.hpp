@@ -37,12 +37,12 @@ struct ByteSurvey {
 };
 
 // Adds the line feeds, carriage returns and CR LF pairs of the text to survey's counts (the
-// text goes on from what was counted before).
+// text goes on from what was counted before), and notes a byte above 127 and any CR.
 void count_line_ends(std::string_view text, ByteSurvey& survey);
 
 // A file's bytes in memory: one buffer sized once from the file's length and not filled before
-// the read; a large one is asked for huge pages, so a 7 MB test costs a few page faults instead
-// of two thousand. It only shrinks (a text cut at its end mark, or converted in place).
+// the read, from console/page_memory.hpp (a 7 MB test costs a few page faults instead of two
+// thousand). It only shrinks (a text cut at its end mark, or converted in place).
 class FileBytes {
  public:
   FileBytes() = default;
@@ -74,7 +74,7 @@ class FileBytes {
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t mapped_ = 0;
+  std::size_t allocated_ = 0;  // what allocate asked for: the size its pages are released by
   ByteSurvey survey_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -166,6 +168,7 @@ FileShape shape_of(const TestFileReading& r) {
   while (end > 0 && blank_trimmed(r.view(r.body[end - 1])).empty()) --end;
   // Choices before the first text line belong to no question.
   std::vector<int> choices;
+  choices.reserve(r.questions.size() + 1);
   bool after_choice = true;
   for (std::size_t i = 0; i < end; ++i) {
     const bool text = r.body[i].text_line;
@@ -190,8 +193,14 @@ struct Scratch {
 
 bool same_upper_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a == b) return true;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  // Equal bytes need no case folding: they are passed over eight at a time.
+  std::size_t i = 0;
+  for (std::uint64_t x, y; i + 8 <= a.size(); i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < a.size(); ++i) {
     if (a[i] != b[i] && upper_case_char(a[i]) != upper_case_char(b[i])) return false;
   }
   return true;

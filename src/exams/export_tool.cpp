@@ -14,7 +14,9 @@ namespace zf {
 
 namespace {
 
-constexpr std::size_t kPiece = 1 << 16;
+// The export is written in pieces of half a megabyte: the system takes a large write in large
+// pages, which spares it work a page; a larger piece costs memory for little time.
+constexpr std::size_t kPiece = 1 << 19;
 
 // True when all eight bytes are printable ASCII (32 to 126), the same in CP437 and UTF-8.
 bool all_plain(std::uint64_t x) {
@@ -27,8 +29,21 @@ bool all_plain(std::uint64_t x) {
 
 bool plain(char c) { return c >= 32 && c < 127; }
 
+// The same for a whole text, in one pass without an early way out, which the compiler turns
+// into vector compares: most lines of a test are plain and are then appended whole.
+bool all_plain(std::string_view text) {
+  unsigned char outside = 0;
+  for (const char c : text)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(c - 32) > 94);
+  return outside == 0;
+}
+
 // Appends CP437 text as UTF-8, each character as the screen shows it; a tab becomes a blank.
 void append_utf8_of(std::string& out, std::string_view cp437) {
+  if (all_plain(cp437)) {
+    out.append(cp437);
+    return;
+  }
   for (std::size_t i = 0; i < cp437.size();) {
     std::size_t run = i;
     for (std::uint64_t w; run + 8 <= cp437.size(); run += 8) {

@@ -148,6 +148,7 @@ void TestReader::decode(bool count_lines) {
     ends = {};
     count_line_ends(t, ends);
   }
+  line_ends_ = end_ == '\r' ? ends.carriage_returns : ends.line_feeds;
   if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
     facts_.lone_line_feeds = static_cast<int>(ends.line_feeds - ends.cr_lf_pairs);
     lone_feeds_ = true;
@@ -174,7 +175,10 @@ bool TestReader::read_item(TestItem& item) {
   const std::size_t n = d.size();
   item.text.clear();
   item.ended_at_comma = false;
-  while (pos_ < n && (d[pos_] == ' ' || d[pos_] == '\r' || d[pos_] == '\n')) ++pos_;
+  // A local index: the bytes read could alias pos_, which would then be stored every byte.
+  std::size_t at = pos_;
+  while (at < n && (d[at] == ' ' || d[at] == '\r' || d[at] == '\n')) ++at;
+  pos_ = at;
   if (pos_ >= n) return false;
   item.start = pos_;
   if (counting_) {
@@ -191,7 +195,9 @@ bool TestReader::read_item(TestItem& item) {
     while (pos_ < n && !stops(d[pos_]) && item.text.size() < kLongestLine) item.text += d[pos_++];
   }
   // Anything after a closing quote, or past 255 characters, up to the separator is not read.
-  while (pos_ < n && !stops(d[pos_])) ++pos_;
+  at = pos_;
+  while (at < n && !stops(d[at])) ++at;
+  pos_ = at;
   item.source_end = pos_;
   if (pos_ < n && d[pos_] == ',') {
     item.source_end = ++pos_;
@@ -225,7 +231,8 @@ bool TestReader::next_line(TestLine& line) {
     if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
     if (end) ++line_;
     counted_to_ = pos_;
-    note_split(line.line, length, end != nullptr);
+    // Only a line without its end starts or goes on with a split.
+    if (!end || in_split_) note_split(line.line, length, end != nullptr);
   }
   left_justify(here, length);
   line.text_line = length > 0 && here[0] == '\\';

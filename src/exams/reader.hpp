@@ -106,6 +106,8 @@ class TestReader {
   // True when lines end at LF: the file holds no carriage return.
   bool lf_lines() const { return end_ == '\n'; }
   const TextFacts& facts() const { return facts_; }
+  // The line ends of the text (CRs, or LFs in a file without CR), when lines are counted.
+  std::size_t line_ends() const { return line_ends_; }
 
   // The next item: leading blanks and line ends skipped; a quoted item runs to its closing
   // quote, any other to the next comma or line end; at most 255 characters. False at the end.
@@ -136,6 +138,7 @@ class TestReader {
   bool lone_feeds_ = false;
   std::uint32_t line_ = 1;
   std::size_t counted_to_ = 0;
+  std::size_t line_ends_ = 0;
   bool in_split_ = false;
   TextFacts facts_;
 };

@@ -36,16 +36,18 @@ TestFileReading read_test_text(FileBytes bytes) {
     r.counts_line_rest = reader.rest_of_line();
   }
   if (r.counts_taken) {
-    // One entry a line; a file holds about one line in 40 bytes.
-    r.body.reserve(reader.text().size() / 32 + 16);
+    // One entry a line, as many as the read counted (a line over 255 characters takes more);
+    // one a question the counts promise.
+    r.body.reserve(reader.line_ends() + 1);
     const auto questions = static_cast<int>(r.counts.questions);
+    r.questions.reserve(static_cast<std::size_t>(questions));
     const auto take = [&r](const TestLine& line) { r.body.push_back(line); };
     for (int q = 1; q <= questions && !r.ends_early; ++q) {
       TestFileQuestion question;
       question.number = q;
-      question.first = r.body.size();
+      question.first = static_cast<std::uint32_t>(r.body.size());
       r.ends_early = !read_question_lines(reader, static_cast<int>(r.counts.choices), take);
-      question.end = r.body.size();
+      question.end = static_cast<std::uint32_t>(r.body.size());
       question.complete = !r.ends_early;
       if (question.end > question.first) {
         question.first_line = static_cast<int>(r.body[question.first].line);

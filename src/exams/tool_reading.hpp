@@ -3,12 +3,14 @@
 // every part stands on: the items, the lines the loader takes as each question, and the lines
 // it passes over. No screen is involved: the teacher's tools (--check, --export) build on it.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/page_memory.hpp"
 #include "exams/reader.hpp"
 
 namespace zf {
@@ -25,8 +27,8 @@ struct TestFileItem {
 struct TestFileQuestion {
   int number = 0;
   int first_line = 0;
-  std::size_t first = 0;  // its lines are body[first, end)
-  std::size_t end = 0;
+  std::uint32_t first = 0;  // its lines are body[first, end) (a file holds under 2^32 lines)
+  std::uint32_t end = 0;
   bool complete = false;  // false for the question the file ended in
 };
 
@@ -46,10 +48,12 @@ struct TestFileReading {
   // as the first line of question 1).
   int counts_line_goes_on = 0;
   std::string counts_line_rest;
-  std::vector<TestLine> body;               // every line read after the items, in file order
-  std::vector<TestFileQuestion> questions;  // the last one is incomplete when the file ends early
-  std::size_t left_over = 0;                // body[left_over, end): lines after the last question
-  bool ends_early = false;                  // before an item, or before the last choice
+  // Every line read after the items, in file order; a large list on huge pages.
+  std::vector<TestLine, PageAllocator<TestLine>> body;
+  // The last one is incomplete when the file ends early.
+  std::vector<TestFileQuestion, PageAllocator<TestFileQuestion>> questions;
+  std::size_t left_over = 0;  // body[left_over, end): lines after the last question
+  bool ends_early = false;    // before an item, or before the last choice
 
   std::string_view view(const TestLine& line) const {
     return {text.data() + line.start, line.length};
@@ -69,9 +73,11 @@ TestFileReading read_test_text(FileBytes bytes);
 
 // The text without its leading and trailing blanks, as trim_blanks, in place.
 inline std::string_view blank_trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 // The text lines of a question as the screen shows them: up to the one with the closing
