@@ -17,6 +17,15 @@ std::string number_text(double x);
 // 1-based position of pattern in text; 0 when absent or text is empty; 1 for an empty pattern.
 int find_text(std::string_view text, std::string_view pattern);
 
+// The text without its leading and trailing blanks, as a view of it.
+inline std::string_view blank_trimmed(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
+}
+
 // a-z to A-Z plus the seven accented letters of the PC character set that have capitals.
 std::string upper_case(std::string_view text);
 // One character as upper_case raises it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/page_memory.hpp"
+#include "console/text.hpp"
 #include "exams/reader.hpp"
 
 namespace zf {
@@ -70,15 +71,6 @@ struct TestFileReading {
 std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason);
 // The same for bytes already read.
 TestFileReading read_test_text(FileBytes bytes);
-
-// The text without its leading and trailing blanks, as trim_blanks, in place.
-inline std::string_view blank_trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t end = text.size();
-  while (first < end && text[first] == ' ') ++first;
-  while (end > first && text[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
-}
 
 // The text lines of a question as the screen shows them: up to the one with the closing
 // backslash, cut before it; all of them when none holds one. shown is replaced (its room kept).

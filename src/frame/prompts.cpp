@@ -153,12 +153,7 @@ void clear_window(Context& ctx, int top, int left, int bottom, int right, int li
   ctx.console.clear_window(top, left, bottom, right, attribute);
 }
 
-std::string trim_blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string trim_blanks(std::string_view text) { return std::string(blank_trimmed(text)); }
 
 std::string surname_first(Context& ctx, std::string_view name) {
   if (name.find(' ') == std::string_view::npos) {
