@@ -5,8 +5,8 @@
 
 #include "console/keys.hpp"
 #include "console/text.hpp"
-#include "exams/on_screen.hpp"
 #include "exams/file_names.hpp"
+#include "exams/on_screen.hpp"
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
@@ -149,7 +149,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   c.present_if_due();
 
   const char right_letter = static_cast<char>(64 + right_position(test, test.choice_count));
-  test.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
+  run.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
   if (!printer) run.form_keys.back().digits += digits;
 
   if (printer && run.line_count > kPageLines && i != test.question_count) {
@@ -189,6 +189,7 @@ bool write_version(Context& ctx, OutputRun& run) {
     std::erase_if(run.form_keys, [&](const FormKey& f) { return f.letter == run.version_letter; });
     run.form_keys.push_back({run.version_letter, test.question_order, {}});
   }
+  run.key_lines.resize(static_cast<std::size_t>(test.question_count));
   Output out(ctx);
   write_page_header(ctx, run);
   for (int i = 1; i <= test.question_count; ++i) {
@@ -259,7 +260,7 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   }
   out.line(run.form_title);
   out.end_line();
-  for (int i = 1; i <= test.question_count; ++i) out.line(test.key_lines[i - 1]);
+  for (int i = 1; i <= test.question_count; ++i) out.line(run.key_lines[i - 1]);
   if (out.printer()) out.line(std::string(1, kFormFeed));
 }
 

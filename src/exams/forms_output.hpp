@@ -18,7 +18,8 @@ struct OutputRun {
   std::string form_title;
   int page_number = 1;
   int line_count = 0;
-  std::vector<FormKey> form_keys;  // exam files: the forms written, for the key manifest
+  std::vector<std::string> key_lines;  // [position - 1]: the key lines of the version being written
+  std::vector<FormKey> form_keys;      // exam files: the forms written, for the key manifest
 };
 
 // Test menu choices 2 (printer, randomized), 3 (exam files) and 4 (printer, file order).

@@ -7,8 +7,7 @@ namespace zf {
 bool operator==(const LoadedTest& a, const LoadedTest& b) {
   if (a.title != b.title || a.question_count != b.question_count ||
       a.choice_count != b.choice_count || a.question_order != b.question_order ||
-      a.choice_order != b.choice_order || a.key_lines != b.key_lines ||
-      a.questions_read() != b.questions_read())
+      a.choice_order != b.choice_order || a.questions_read() != b.questions_read())
     return false;
   for (int q = 1; q <= a.questions_read(); ++q) {
     const LineList a_text = a.text_lines(q);

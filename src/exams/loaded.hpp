@@ -23,8 +23,7 @@ class LoadedTest {
   int choice_count = 0;
   std::vector<int> question_order;  // [position - 1] -> question number
   std::vector<int> choice_order;    // [position - 1] -> choice number
-  std::vector<std::string> key_lines;
-  std::string file_sha256;  // of the file's bytes as read, when the load asked for it
+  std::string file_sha256;          // of the file's bytes as read, when the load asked for it
 
   // The text lines of question q (after their opening backslashes), in file order.
   LineList text_lines(int q) const {

@@ -100,7 +100,6 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   test.adopt_text(reader.release_text());
   test.question_order.assign(test.question_count, 0);
   test.choice_order.assign(std::max(test.question_count, test.choice_count), 0);
-  test.key_lines.assign(test.question_count, {});
 
   disarm_error_screen(ctx);
   return LoadOutcome::kLoaded;

@@ -120,7 +120,6 @@ TEST(TestLoader, KeepsEveryTextLineAndRoomForEveryChoice) {
   // One entry per choice even though there is only one question.
   EXPECT_EQ(r.test.choice_order.size(), 12u);
   EXPECT_EQ(r.test.question_order.size(), 1u);
-  EXPECT_EQ(r.test.key_lines.size(), 1u);
 
   // No closing backslash: all seven lines are the text.
   ExamsFixture f;

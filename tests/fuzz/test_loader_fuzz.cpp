@@ -42,7 +42,7 @@ void check_loaded(zf::test::ConsoleFixture& f) {
   FUZZ_CHECK(t.choice_count >= 1 && t.choice_count <= kMaxChoices);
   const auto questions = static_cast<std::size_t>(t.question_count);
   FUZZ_CHECK(t.questions_read() == t.question_count);
-  FUZZ_CHECK(t.question_order.size() == questions && t.key_lines.size() == questions);
+  FUZZ_CHECK(t.question_order.size() == questions);
   FUZZ_CHECK(t.choice_order.size() ==
              static_cast<std::size_t>(std::max(t.question_count, t.choice_count)));
   for (int q = 1; q <= t.question_count; ++q) {
