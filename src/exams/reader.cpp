@@ -12,7 +12,6 @@ namespace zf {
 
 namespace {
 
-constexpr std::size_t kLongestLine = 255;
 constexpr char kEndMark = '\x1a';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -37,16 +36,6 @@ std::string character_at(std::string_view text, std::size_t pos) {
   const std::size_t length = utf8_length_at(text, pos);
   if (length == 0) return byte_name(static_cast<unsigned char>(text[pos]));
   return std::string(text.substr(pos, length));
-}
-
-// Moves the line to the left within its own length: leading blanks go to its end.
-void left_justify(char* line, std::size_t length) {
-  if (length == 0 || line[0] != ' ') return;
-  std::size_t first = 1;
-  while (first < length && line[first] == ' ') ++first;
-  if (first == length) return;
-  std::memmove(line, line + first, length - first);
-  std::memset(line + length - first, ' ', first);
 }
 
 }  // namespace
@@ -141,6 +130,7 @@ void TestReader::decode(bool count_lines) {
   const bool any_cr =
       seen.taken ? seen.carriage_return : std::memchr(text_.data(), '\r', text_.size()) != nullptr;
   end_ = any_cr ? '\r' : '\n';
+  ends_ = ByteFinder(text_.data(), text_.size(), end_);
   if (!count_lines) return;
   const std::string_view t = text_.view();
   ByteSurvey ends = seen;
@@ -164,8 +154,7 @@ void TestReader::decode(bool count_lines) {
       (ends_in_break ? 1 : 0);
 }
 
-void TestReader::count_breaks_to(std::size_t to) {
-  if (to <= counted_to_) return;
+void TestReader::count_breaks_from(std::size_t to) {
   line_ += static_cast<std::uint32_t>(breaks_in(text_.view(), counted_to_, to));
   counted_to_ = to;
 }
@@ -209,38 +198,9 @@ bool TestReader::read_item(TestItem& item) {
   return true;
 }
 
-bool TestReader::next_line(TestLine& line) {
-  const std::size_t n = text_.size();
-  if (pos_ >= n) return false;
-  if (counting_) count_breaks_to(pos_);
-  char* here = text_.data() + pos_;
-  // The line end may follow a full line of 255 characters.
-  const std::size_t reach = std::min(n - pos_, kLongestLine + 1);
-  const auto* end = static_cast<const char*>(std::memchr(here, end_, reach));
-  const std::size_t length =
-      end ? static_cast<std::size_t>(end - here) : std::min(reach, kLongestLine);
-  line.start = static_cast<std::uint32_t>(pos_);
-  line.line = line_;
-  line.length = static_cast<std::uint8_t>(length);
-  pos_ += length;
-  if (end) {
-    ++pos_;
-    if (end_ == '\r' && pos_ < n && text_.data()[pos_] == '\n') ++pos_;
-  }
-  if (counting_) {
-    if (lone_feeds_) line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
-    if (end) ++line_;
-    counted_to_ = pos_;
-    // Only a line without its end starts or goes on with a split.
-    if (!end || in_split_) note_split(line.line, length, end != nullptr);
-  }
-  left_justify(here, length);
-  line.text_line = length > 0 && here[0] == '\\';
-  if (line.text_line) {
-    ++line.start;
-    --line.length;
-  }
-  return true;
+void TestReader::count_lone_feeds(std::size_t start, std::size_t length) {
+  const char* here = text_.data() + start;
+  line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
 }
 
 void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) {

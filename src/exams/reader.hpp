@@ -15,13 +15,16 @@
 // A file with any carriage return ends its lines at CR (a line feed after it is skipped, one
 // alone ends nothing); a file without one ends them at LF. A line holds at most 255 characters:
 // a longer one is read as several. Lines are places in the one text, never strings of their own.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/byte_finder.hpp"
 #include "console/whole_file.hpp"
+#include "exams/left_justify.hpp"
 
 namespace zf {
 
@@ -112,8 +115,57 @@ class TestReader {
   // The next item: leading blanks and line ends skipped; a quoted item runs to its closing
   // quote, any other to the next comma or line end; at most 255 characters. False at the end.
   bool read_item(TestItem& item);
-  // The next whole line; false when nothing is left.
-  bool next_line(TestLine& line);
+  // The next whole line; false when nothing is left. Inline: it is called for every line of a
+  // large file.
+  bool next_line(TestLine& line) {
+    if (pos_ >= text_.size()) return false;
+    if (!counting_) {
+      cut_line(line);
+      finish_line(text_.data(), line);
+      return true;
+    }
+    count_breaks_to(pos_);
+    const std::size_t start = pos_;
+    const bool ended = cut_line(line);
+    if (lone_feeds_) count_lone_feeds(start, line.length);
+    if (ended) ++line_;
+    counted_to_ = pos_;
+    // Only a line without its end starts or goes on with a split.
+    if (!ended || in_split_) note_split(line.line, line.length, ended);
+    finish_line(text_.data(), line);
+    return true;
+  }
+  // The lines of one question, up to its last choice: read_question_lines.
+  template <class Take>
+  bool read_question(int choices, Take& take) {
+    TestLine line;
+    if (counting_) {
+      for (int got = 0; got < choices;) {
+        if (!next_line(line)) return false;
+        take(line);
+        if (!line.text_line) ++got;
+      }
+      return true;
+    }
+    // The loader's way: where reading stands is kept in locals for the whole question, as the
+    // bytes each line moves could otherwise alias it and have it stored and loaded every line.
+    Cut cut{text_.data(), text_.size(), pos_, end_, ends_};
+    bool whole = true;
+    line.line = line_;
+    for (int got = 0; got < choices;) {
+      if (cut.pos >= cut.size) {
+        whole = false;
+        break;
+      }
+      cut_line(cut, line);
+      finish_line(cut.data, line);
+      take(line);
+      if (!line.text_line) ++got;
+    }
+    pos_ = cut.pos;
+    ends_ = cut.ends;
+    return whole;
+  }
   // Where reading stands, and the rest of the line it stands in.
   std::size_t position() const { return pos_; }
   std::string_view rest_of_line() const;
@@ -125,14 +177,67 @@ class TestReader {
   FileBytes release_text() { return std::move(text_); }
 
  private:
+  static constexpr std::size_t kLongestLine = 255;
+
   void decode(bool count_lines);
-  void count_breaks_to(std::size_t to);
+  // Where reading stands in the text, and how its line ends are found.
+  struct Cut {
+    char* data;
+    std::size_t size;
+    std::size_t pos;
+    char end;
+    ByteFinder ends;
+  };
+  // Places the line that starts where reading stands (at most 255 characters) and moves past it
+  // and its line end; true when it had one.
+  static bool cut_line(Cut& cut, TestLine& line) {
+    const std::size_t n = cut.size;
+    // The line end may follow a full line of 255 characters.
+    const std::size_t reach = std::min(n - cut.pos, kLongestLine + 1);
+    const std::size_t found = cut.ends.find(cut.pos, cut.pos + reach) - cut.pos;
+    const bool ended = found < reach;
+    const std::size_t length = ended ? found : std::min(reach, kLongestLine);
+    line.start = static_cast<std::uint32_t>(cut.pos);
+    line.length = static_cast<std::uint8_t>(length);
+    cut.pos += length;
+    if (ended) {
+      ++cut.pos;
+      if (cut.end == '\r' && cut.pos < n && cut.data[cut.pos] == '\n') ++cut.pos;
+    }
+    return ended;
+  }
+  bool cut_line(TestLine& line) {
+    Cut cut{text_.data(), text_.size(), pos_, end_, ends_};
+    line.line = line_;
+    const bool ended = cut_line(cut, line);
+    pos_ = cut.pos;
+    ends_ = cut.ends;
+    return ended;
+  }
+  // Moves the line to the left within its length, and leaves out a text line's backslash.
+  static void finish_line(char* data, TestLine& line) {
+    char* here = data + line.start;
+    left_justify(here, line.length);
+    line.text_line = line.length > 0 && here[0] == '\\';
+    if (line.text_line) {
+      ++line.start;
+      --line.length;
+    }
+  }
+  // In a file with CRs, the line feeds alone in a line's length bytes from start each end a line
+  // for an editor.
+  void count_lone_feeds(std::size_t start, std::size_t length);
+  void count_breaks_to(std::size_t to) {
+    if (to > counted_to_) count_breaks_from(to);
+  }
+  void count_breaks_from(std::size_t to);
   // Notes a part of a line longer than 255 characters; line is the line it starts on.
   void note_split(std::uint32_t line, std::size_t length, bool ended);
 
   FileBytes text_;
   TextEncoding encoding_ = TextEncoding::kCp437;
   char end_ = '\r';
+  ByteFinder ends_;  // the line ends, found 64 bytes at a time
   std::size_t pos_ = 0;
   bool counting_ = false;
   bool lone_feeds_ = false;
@@ -147,13 +252,7 @@ class TestReader {
 // in file order. False when the text ends first.
 template <class Take>
 bool read_question_lines(TestReader& reader, int choices, Take&& take) {
-  TestLine line;
-  for (int got = 0; got < choices;) {
-    if (!reader.next_line(line)) return false;
-    take(line);
-    if (!line.text_line) ++got;
-  }
-  return true;
+  return reader.read_question(choices, take);
 }
 
 }  // namespace zf

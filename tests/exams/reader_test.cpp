@@ -67,6 +67,22 @@ TEST(TestReaderLines, AFileWithoutCarriageReturnsEndsLinesAtLineFeeds) {
   EXPECT_FALSE(TestReader(FileBytes("a\nb\r\n")).lf_lines());
 }
 
+// Every line of 0 to 40 characters with each count of leading blanks, and lines of the longest
+// length: the blanks go to the end, the rest keeps its order, and nothing past the line moves.
+TEST(TestReaderLines, LeadingBlanksGoToTheEndOfTheirLine) {
+  for (std::size_t length : {0, 1, 2, 15, 16, 17, 31, 32, 33, 40, 254, 255}) {
+    for (std::size_t blanks = 0; blanks <= length; ++blanks) {
+      std::string body;
+      for (std::size_t i = blanks; i < length; ++i) body += static_cast<char>('a' + i % 26);
+      std::string line = std::string(blanks, ' ') + body + "|after";
+      left_justify(line.data(), length);
+      const std::string expected =
+          (body.empty() ? std::string(blanks, ' ') : body + std::string(blanks, ' ')) + "|after";
+      ASSERT_EQ(line, expected) << length << " " << blanks;
+    }
+  }
+}
+
 TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
   for (const std::string end : {"\r\n", "\n"}) {
     TestReader reader(FileBytes("\"Title, with comma\",20,4" + end + "  plain item , 7" + end +
