@@ -1,6 +1,7 @@
 #include "exams/check_tool.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -193,12 +194,18 @@ struct Scratch {
 
 bool same_upper_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Equal bytes need no case folding: they are passed over eight at a time.
+  // Equal bytes need no case folding: they are passed over eight at a time, and the first byte
+  // that differs is found from where the eight differ. Choices mostly differ there for good.
   std::size_t i = 0;
   for (std::uint64_t x, y; i + 8 <= a.size(); i += 8) {
     std::memcpy(&x, a.data() + i, 8);
     std::memcpy(&y, b.data() + i, 8);
-    if (x != y) break;
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+      if (upper_case_char(a[at]) != upper_case_char(b[at])) return false;
+    }
+    break;
   }
   for (; i < a.size(); ++i) {
     if (a[i] != b[i] && upper_case_char(a[i]) != upper_case_char(b[i])) return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app.hpp"
@@ -149,6 +150,31 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
     const ToolRun r = run_tool({"--check", file});
     EXPECT_EQ(r.out, report(file, c.lines)) << c.name;
     EXPECT_EQ(r.status, c.lines.empty() ? 0 : 1) << c.name;
+  }
+}
+
+// Choices the same but for case are repeats wherever their first difference stands; choices
+// that differ only after a case difference are not.
+TEST(TestCheck, RepeatedChoicesAreFoundWhateverTheirCase) {
+  const struct {
+    std::string first;
+    std::string second;
+    bool repeat;
+  } cases[] = {
+      {"Cartier", "CARTIER", true},
+      {"Jacques Cartier", "jacques cartier", true},                 // differs in both 8-byte pieces
+      {"Jacques Cartier sailed", "JACQUES CARTIER SAILER", false},  // case first, then a letter
+      {"The Saint Lawrence", "The Saint Lawrenca", false},          // the last byte only
+      {"Distractor 2 of 9", "Distractor 3 of 9", false},
+      {"M\x84rz 1535 und mehr", "M\x8eRZ 1535 UND MEHR", true},  // the PC set's a-umlaut
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = "t,1,2\r\n\\Which?\\\r\n" + c.first + "\r\n" + c.second + "\r\n";
+    const auto problems = check_test_file(read_test_text(FileBytes(bytes)));
+    const bool repeat = std::any_of(problems.begin(), problems.end(), [](const TestFileProblem& p) {
+      return p.message == "choice 2 of question 1 repeats choice 1";
+    });
+    EXPECT_EQ(repeat, c.repeat) << c.first << " / " << c.second;
   }
 }
 
