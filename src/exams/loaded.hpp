@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/page_memory.hpp"
 #include "console/whole_file.hpp"
 #include "exams/line_list.hpp"
 
@@ -27,19 +28,18 @@ class LoadedTest {
 
   // The text lines of question q (after their opening backslashes), in file order.
   LineList text_lines(int q) const {
-    const std::size_t first = text_first_[q - 1];
-    return {text_.view(), text_places_.data() + first, text_first_[q] - first};
+    const std::size_t first = first_[q - 1] + static_cast<std::size_t>(choice_count);
+    return {text_.view(), places_.data() + first, first_[q] - first};
   }
   // The choices of question q; choice 1 is the right answer.
   LineList choices(int q) const {
-    return {text_.view(), choice_places_.data() + choice_index(q, 1),
-            static_cast<std::size_t>(choice_count)};
+    return {text_.view(), places_.data() + first_[q - 1], static_cast<std::size_t>(choice_count)};
   }
   std::string_view choice(int q, int c) const {
-    return LineList::view(text_.view(), choice_places_[choice_index(q, c)]);
+    return LineList::view(text_.view(), places_[first_[q - 1] + static_cast<std::size_t>(c - 1)]);
   }
   // Questions whose lines are all in place.
-  int questions_read() const { return static_cast<int>(text_first_.size()) - 1; }
+  int questions_read() const { return static_cast<int>(first_.size()) - 1; }
 
   // Building the test while its file is read: the lines are places in the text still held
   // by the file, which is handed over with adopt_text once the last question is read.
@@ -48,22 +48,25 @@ class LoadedTest {
   void reserve_lines() {
     constexpr std::size_t kMostReserved = 1 << 20;
     const auto questions = static_cast<std::size_t>(question_count);
-    text_places_.reserve(std::min(questions, kMostReserved));
-    text_first_.reserve(questions + 1);
-    choice_places_.reserve(
-        std::min(questions * static_cast<std::size_t>(choice_count), kMostReserved));
+    places_.reserve(
+        std::min(questions * (static_cast<std::size_t>(choice_count) + 1), kMostReserved));
+    first_.reserve(questions + 1);
   }
   void add_text_line(std::size_t start, std::size_t length) {
-    text_places_.push_back(place(start, length));
+    open_question();
+    places_.push_back(place(start, length));
   }
   void add_choice(std::size_t start, std::size_t length) {
-    choice_places_.push_back(place(start, length));
+    open_question();
+    if (choices_added_ < static_cast<std::size_t>(choice_count))
+      places_[first_.back() + choices_added_++] = place(start, length);
   }
-  // The choices added since the last question ended.
-  int choices_of_question() const {
-    return static_cast<int>(choice_places_.size() - choice_index(questions_read() + 1, 1));
+  void end_question() {
+    open_question();
+    first_.push_back(static_cast<std::uint32_t>(places_.size()));
+    open_ = false;
+    choices_added_ = 0;
   }
-  void end_question() { text_first_.push_back(static_cast<std::uint32_t>(text_places_.size())); }
   void adopt_text(FileBytes text) { text_ = std::move(text); }
 
   void clear() { *this = LoadedTest{}; }
@@ -74,15 +77,20 @@ class LoadedTest {
   static Place place(std::size_t start, std::size_t length) {
     return Place{start} << 8 | (length & 0xFF);
   }
-  std::size_t choice_index(int q, int c) const {
-    return static_cast<std::size_t>(q - 1) * static_cast<std::size_t>(choice_count) +
-           static_cast<std::size_t>(c - 1);
+  // The first line of a question makes room for its choices ahead of its text lines.
+  void open_question() {
+    if (open_) return;
+    places_.resize(places_.size() + static_cast<std::size_t>(choice_count));
+    open_ = true;
   }
 
   FileBytes text_;
-  std::vector<Place> text_places_;
-  std::vector<std::uint32_t> text_first_{0};  // [q - 1]: first text line of question q
-  std::vector<Place> choice_places_;          // [(q - 1) * choice_count + c - 1]
+  // A question's places: its choices (choice 1 first), then its text lines in file order. One
+  // list, so a large test's places lie on huge pages together.
+  std::vector<Place, PageAllocator<Place>> places_;
+  std::vector<std::uint32_t> first_{0};  // [q - 1]: where the places of question q start
+  bool open_ = false;                    // the places of the question being read have room
+  std::size_t choices_added_ = 0;        // to that question
 };
 
 // Shared state of the test mode.
