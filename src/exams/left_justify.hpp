@@ -6,6 +6,13 @@
 
 namespace zf {
 
+// The blanks the line of length bytes starts with.
+inline std::size_t leading_blanks(const char* line, std::size_t length) {
+  std::size_t blanks = 0;
+  while (blanks < length && line[blanks] == ' ') ++blanks;
+  return blanks;
+}
+
 inline void left_justify(char* line, std::size_t length) {
   if (length == 0 || line[0] != ' ') return;
   std::size_t first = 1;

@@ -50,7 +50,8 @@ struct TestItem {
 };
 
 // A line as the loader takes it. A question text line's place leaves out its opening
-// backslash; every line has been moved to the left within its own length.
+// backslash; every line reads as if moved to the left within its own length (its leading blanks
+// at its end), and its place may start after the file's line did.
 struct TestLine {
   std::uint32_t start = 0;
   std::uint32_t line = 0;  // the file's line it starts on, as an editor counts them (when counted)
@@ -120,19 +121,19 @@ class TestReader {
   bool next_line(TestLine& line) {
     if (pos_ >= text_.size()) return false;
     if (!counting_) {
-      cut_line(line);
-      finish_line(text_.data(), line);
+      finish_line(text_.data(), line, cut_line(line));
       return true;
     }
     count_breaks_to(pos_);
     const std::size_t start = pos_;
-    const bool ended = cut_line(line);
+    const std::size_t end_bytes = cut_line(line);
+    const bool ended = end_bytes > 0;
     if (lone_feeds_) count_lone_feeds(start, line.length);
     if (ended) ++line_;
     counted_to_ = pos_;
     // Only a line without its end starts or goes on with a split.
     if (!ended || in_split_) note_split(line.line, line.length, ended);
-    finish_line(text_.data(), line);
+    finish_line(text_.data(), line, end_bytes);
     return true;
   }
   // The lines of one question, up to its last choice: read_question_lines.
@@ -157,8 +158,7 @@ class TestReader {
         whole = false;
         break;
       }
-      cut_line(cut, line);
-      finish_line(cut.data, line);
+      finish_line(cut.data, line, cut_line(cut, line));
       take(line);
       if (!line.text_line) ++got;
     }
@@ -189,8 +189,8 @@ class TestReader {
     ByteFinder ends;
   };
   // Places the line that starts where reading stands (at most 255 characters) and moves past it
-  // and its line end; true when it had one.
-  static bool cut_line(Cut& cut, TestLine& line) {
+  // and its line end; the bytes of that line end (none when it has none).
+  static std::size_t cut_line(Cut& cut, TestLine& line) {
     const std::size_t n = cut.size;
     // The line end may follow a full line of 255 characters.
     const std::size_t reach = std::min(n - cut.pos, kLongestLine + 1);
@@ -200,24 +200,34 @@ class TestReader {
     line.start = static_cast<std::uint32_t>(cut.pos);
     line.length = static_cast<std::uint8_t>(length);
     cut.pos += length;
-    if (ended) {
-      ++cut.pos;
-      if (cut.end == '\r' && cut.pos < n && cut.data[cut.pos] == '\n') ++cut.pos;
-    }
-    return ended;
+    if (!ended) return 0;
+    ++cut.pos;
+    if (cut.end != '\r' || cut.pos >= n || cut.data[cut.pos] != '\n') return 1;
+    ++cut.pos;
+    return 2;
   }
-  bool cut_line(TestLine& line) {
+  std::size_t cut_line(TestLine& line) {
     Cut cut{text_.data(), text_.size(), pos_, end_, ends_};
     line.line = line_;
-    const bool ended = cut_line(cut, line);
+    const std::size_t end_bytes = cut_line(cut, line);
     pos_ = cut.pos;
     ends_ = cut.ends;
-    return ended;
+    return end_bytes;
   }
   // Moves the line to the left within its length, and leaves out a text line's backslash.
-  static void finish_line(char* data, TestLine& line) {
+  // Where its leading blanks are no more than the bytes of its line end (read already, never
+  // looked at again), they are written over those instead and the line's place moves on: the
+  // same characters without moving them.
+  static void finish_line(char* data, TestLine& line, std::size_t end_bytes) {
     char* here = data + line.start;
-    left_justify(here, line.length);
+    const std::size_t blanks = leading_blanks(here, line.length);
+    if (blanks > 0 && blanks < line.length && blanks <= end_bytes) {
+      for (std::size_t i = 0; i < blanks; ++i) here[line.length + i] = ' ';
+      here += blanks;
+      line.start += static_cast<std::uint32_t>(blanks);
+    } else {
+      left_justify(here, line.length);
+    }
     line.text_line = line.length > 0 && here[0] == '\\';
     if (line.text_line) {
       ++line.start;

@@ -83,6 +83,33 @@ TEST(TestReaderLines, LeadingBlanksGoToTheEndOfTheirLine) {
   }
 }
 
+// A line's leading blanks read at its end, whether the reader wrote them over the line end it
+// had already passed or moved the characters; the lines after it are read as they stand.
+TEST(TestReaderLines, LeadingBlanksReadAtTheEndInEveryKindOfFile) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"  a\r\n  b\r\nc\r\n", {"a  ", "b  ", "c"}},  // over CR LF
+      {"   ab\r\n x\r\n", {"ab   ", "x "}},          // more blanks than CR LF
+      {"  ab\rcd\r", {"ab  ", "cd"}},                // a lone CR
+      {" ab\n  cd\n", {"ab ", "cd  "}},              // LF lines
+      {"  ab", {"ab  "}},                            // no line end
+      {"    \r\n  \\text\\\r\n", {"    ", "text\\  "}},
+      {"  " + std::string(298, 'y') + "\r\n", {std::string(253, 'y') + "  ", std::string(45, 'y')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+    // The places are views of the released text.
+    TestReader reader{FileBytes(c.bytes)};
+    std::vector<TestLine> read;
+    for (TestLine line; reader.next_line(line);) read.push_back(line);
+    const FileBytes text = reader.release_text();
+    for (std::size_t i = 0; i < read.size(); ++i)
+      EXPECT_EQ(text.view().substr(read[i].start, read[i].length), c.lines[i]) << c.bytes;
+  }
+}
+
 TEST(TestReaderItems, ItemsEndAtACommaOrTheLineEnd) {
   for (const std::string end : {"\r\n", "\n"}) {
     TestReader reader(FileBytes("\"Title, with comma\",20,4" + end + "  plain item , 7" + end +
