@@ -149,41 +149,6 @@ void FileBytes::drop_front(std::size_t count) {
   size_ -= count;
 }
 
-void count_line_ends(std::string_view text, ByteSurvey& survey) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  survey.counted = true;
-  if (n == 0) return;
-  // A pair split between two pieces: the CR ended the piece before.
-  if (survey.carriage_returns > 0 && survey.last_was_cr && p[0] == '\n') ++survey.cr_lf_pairs;
-  // Counted in blocks of 8-bit sums, which the compiler turns into vector compares.
-  unsigned char beyond_ascii = 0;
-  std::size_t i = 0;
-  while (i + 1 < n) {
-    const std::size_t block = std::min<std::size_t>(n - 1 - i, 255);
-    unsigned char lf = 0;
-    unsigned char cr = 0;
-    unsigned char pair = 0;
-    unsigned char any = 0;
-    for (std::size_t k = i; k < i + block; ++k) {
-      lf = static_cast<unsigned char>(lf + (p[k] == '\n'));
-      cr = static_cast<unsigned char>(cr + (p[k] == '\r'));
-      pair = static_cast<unsigned char>(pair + ((p[k] == '\r') & (p[k + 1] == '\n')));
-      any |= p[k];
-    }
-    survey.line_feeds += lf;
-    survey.carriage_returns += cr;
-    survey.cr_lf_pairs += pair;
-    beyond_ascii |= any;
-    i += block;
-  }
-  survey.line_feeds += p[n - 1] == '\n';
-  survey.carriage_returns += p[n - 1] == '\r';
-  survey.last_was_cr = p[n - 1] == '\r';
-  survey.beyond_ascii = survey.beyond_ascii || ((beyond_ascii | p[n - 1]) & 0x80) != 0;
-  survey.carriage_return = survey.carriage_returns > 0;
-}
-
 WholeFileStatus read_whole_file(const std::string& path, FileBytes& data, std::size_t limit,
                                 bool count_line_ends) {
   ByteSurvey survey;
