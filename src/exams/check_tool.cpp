@@ -70,6 +70,12 @@ class Problems {
   void add(const std::vector<TestFileProblem>& more) {
     list_.insert(list_.end(), more.begin(), more.end());
   }
+  bool empty() const { return list_.empty(); }
+  // Hands every problem on to other, in order, and keeps none.
+  void move_into(Problems& other) {
+    for (TestFileProblem& problem : list_) other.list_.push_back(std::move(problem));
+    list_.clear();
+  }
   std::vector<TestFileProblem> sorted() {
     std::stable_sort(
         list_.begin(), list_.end(),
@@ -190,6 +196,7 @@ FileShape shape_of(const TestFileReading& r) {
 struct Scratch {
   std::vector<const TestLine*> text_lines;
   std::vector<std::string_view> choices;
+  Problems later;  // of the choices, said after those of the text lines
 };
 
 bool same_upper_case(std::string_view a, std::string_view b) {
@@ -213,61 +220,37 @@ bool same_upper_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-void check_text_lines(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
-                      std::vector<const TestLine*>& text_lines) {
+// One pass over the lines of a question: its text lines, then its choices, each set against
+// those before it. The choices' problems are said after the text lines' ones.
+void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
+                    Scratch& scratch) {
   const auto name = [&q] { return "question " + std::to_string(q.number); };
+  std::vector<const TestLine*>& text_lines = scratch.text_lines;
+  std::vector<std::string_view>& seen = scratch.choices;
   text_lines.clear();
+  seen.clear();
   int choices_before_text = 0;
   const TestLine* text_after_choice = nullptr;
-  int choices_read = 0;
+  // The first text line holding a backslash, and where in it.
+  std::size_t closing = std::string_view::npos;
+  std::size_t closing_at = 0;
   for (const TestLine& line : r.lines(q)) {
-    if (!line.text_line) {
-      ++choices_read;
+    const std::string_view text = r.view(line);
+    if (line.text_line) {
+      if (closing == std::string_view::npos) {
+        if (const auto at = text.find('\\'); at != std::string_view::npos) {
+          closing = text_lines.size();
+          closing_at = at;
+        }
+      }
+      text_lines.push_back(&line);
+      if (!seen.empty() && !text_after_choice) {
+        text_after_choice = &line;
+        choices_before_text = static_cast<int>(seen.size());
+      }
       continue;
     }
-    text_lines.push_back(&line);
-    if (choices_read > 0 && !text_after_choice) {
-      text_after_choice = &line;
-      choices_before_text = choices_read;
-    }
-  }
-  if (text_lines.empty()) {
-    p.add(q.first_line, name() + " has no text line (a line beginning with a backslash)");
-    return;
-  }
-  std::size_t closing = text_lines.size();
-  for (std::size_t t = 0; t < text_lines.size() && closing == text_lines.size(); ++t) {
-    if (r.view(*text_lines[t]).find('\\') != std::string_view::npos) closing = t;
-  }
-  if (closing == text_lines.size()) {
-    p.add(static_cast<int>(text_lines.back()->line),
-          name() + " has no closing backslash; all its text lines are shown");
-  } else {
-    const std::string_view text = r.view(*text_lines[closing]);
-    if (!blank_trimmed(text.substr(text.find('\\') + 1)).empty())
-      p.add(static_cast<int>(text_lines[closing]->line),
-            "text after the closing backslash of " + name() + " is not shown");
-    for (std::size_t t = closing + 1; t < text_lines.size(); ++t)
-      p.add(static_cast<int>(text_lines[t]->line),
-            "this text line of " + name() + " comes after its closing backslash and is not shown");
-  }
-  if (text_lines.size() > kMaxTextLines)
-    p.add(static_cast<int>(text_lines[kMaxTextLines]->line),
-          name() + " has " + number(text_lines.size()) + " text lines, more than five");
-  if (text_after_choice) {
-    p.add(static_cast<int>(text_after_choice->line),
-          "a text line follows choice " + std::to_string(choices_before_text) + " of " + name() +
-              "; text lines come before the choices");
-  }
-}
-
-void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
-                   std::vector<std::string_view>& seen) {
-  // At most 26 choices: each is set against those before it.
-  seen.clear();
-  for (const TestLine& line : r.lines(q)) {
-    if (line.text_line) continue;
-    const std::string_view text = r.view(line);
+    // At most 26 choices.
     const std::string_view trimmed = blank_trimmed(text);
     const std::size_t c = seen.size() + 1;
     seen.push_back(trimmed);
@@ -275,23 +258,44 @@ void check_choices(const TestFileReading& r, const TestFileQuestion& q, Problems
       return "choice " + number(c) + " of question " + std::to_string(q.number);
     };
     if (text.empty()) {
-      p.add(static_cast<int>(line.line), choice() + " is empty");
+      scratch.later.add(static_cast<int>(line.line), choice() + " is empty");
     } else if (trimmed.empty()) {
-      p.add(static_cast<int>(line.line), choice() + " holds only blanks");
+      scratch.later.add(static_cast<int>(line.line), choice() + " holds only blanks");
     } else {
       for (std::size_t k = 0; k + 1 < c; ++k) {
         if (!same_upper_case(seen[k], trimmed)) continue;
-        p.add(static_cast<int>(line.line), choice() + " repeats choice " + number(k + 1));
+        scratch.later.add(static_cast<int>(line.line),
+                          choice() + " repeats choice " + number(k + 1));
         break;
       }
     }
   }
-}
-
-void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
-                    Scratch& scratch) {
-  check_text_lines(r, q, p, scratch.text_lines);
-  check_choices(r, q, p, scratch.choices);
+  if (text_lines.empty()) {
+    p.add(q.first_line, name() + " has no text line (a line beginning with a backslash)");
+  } else {
+    if (closing == std::string_view::npos) {
+      p.add(static_cast<int>(text_lines.back()->line),
+            name() + " has no closing backslash; all its text lines are shown");
+    } else {
+      const std::string_view text = r.view(*text_lines[closing]);
+      if (!blank_trimmed(text.substr(closing_at + 1)).empty())
+        p.add(static_cast<int>(text_lines[closing]->line),
+              "text after the closing backslash of " + name() + " is not shown");
+      for (std::size_t t = closing + 1; t < text_lines.size(); ++t)
+        p.add(
+            static_cast<int>(text_lines[t]->line),
+            "this text line of " + name() + " comes after its closing backslash and is not shown");
+    }
+    if (text_lines.size() > kMaxTextLines)
+      p.add(static_cast<int>(text_lines[kMaxTextLines]->line),
+            name() + " has " + number(text_lines.size()) + " text lines, more than five");
+    if (text_after_choice) {
+      p.add(static_cast<int>(text_after_choice->line),
+            "a text line follows choice " + std::to_string(choices_before_text) + " of " + name() +
+                "; text lines come before the choices");
+    }
+  }
+  if (!scratch.later.empty()) scratch.later.move_into(p);
 }
 
 void check_counts(const TestFileReading& r, Problems& p) {

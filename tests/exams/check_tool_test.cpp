@@ -178,6 +178,17 @@ TEST(TestCheck, RepeatedChoicesAreFoundWhateverTheirCase) {
   }
 }
 
+// A question's text line problems come before its choices' ones on the same line.
+TEST(TestCheck, ProblemsOnOneLineKeepTheirOrder) {
+  const auto problems = check_test_file(read_test_text(FileBytes("t,1,2\r\n\r\nb\r\n")));
+  std::vector<std::string> lines;
+  for (const TestFileProblem& p : problems)
+    lines.push_back(std::to_string(p.line) + ": " + p.message);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "2: question 1 has no text line (a line beginning with a backslash)",
+                       "2: choice 1 of question 1 is empty"}));
+}
+
 TEST(TestCheck, TheShippedTestsAreSound) {
   for (int group = 1; group <= 4; ++group) {
     const std::string file = (kData / (std::string(test_name(group)) + ".TST")).string();
