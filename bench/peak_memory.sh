@@ -26,7 +26,7 @@ report() { # what kilobytes
 
 headless() { # what keys
   /usr/bin/time -f %M -o "$WORK/rss" "$BIN" --headless --keys - --seed 1 --sound off \
-    --drive "A=$WORK/a" --drive "B=$WORK/b" <<< "$2" > /dev/null || true
+    --drive "A=$WORK/a" --drive "B=$WORK/b" <<< "$2" > /dev/null 2>&1 || true
   report "$1" "$(tail -n 1 "$WORK/rss")"
 }
 
