@@ -165,6 +165,8 @@ class PdfPrinter final : public PrinterBackend {
  private:
   int send_to_device() {
     if (!rendered_) {
+      // A render that failed part way may have left bytes: a new one starts afresh.
+      pdf_.clear();
       const int pages = render_pdf(*cairo_, bytes_, page_width_, page_height_,
                                    [this](const unsigned char* data, unsigned int length) {
                                      pdf_.append(reinterpret_cast<const char*>(data), length);
