@@ -172,10 +172,6 @@ void Console::open_file(std::string_view name, char mode, int number) {
   if (const int err = files_.open(name, mode, number)) raise_error(err);
 }
 
-void Console::open_file_with_digest(std::string_view name, int number) {
-  if (const int err = files_.open(name, 'I', number, true)) raise_error(err);
-}
-
 bool Console::append_results_row(std::string_view header, std::string_view row) {
   std::string why;
   return append_log_row(results_log_, header, row, why);

@@ -97,9 +97,6 @@ class Console {
 
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
-  // An input file whose SHA-256 is taken from its bytes as read (file_sha256 gives it).
-  void open_file_with_digest(std::string_view name, int number);
-  std::string file_sha256(int number) const { return files_.sha256(number); }
   // The whole bytes of an input file, which is closed; a failed read is reported as an error.
   FileBytes take_file_text(int number);
   void write_file_text(int number, std::string_view text);

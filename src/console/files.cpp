@@ -11,7 +11,6 @@
 
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
-#include "console/sha256.hpp"
 #include "console/temporary_files.hpp"
 #include "console/whole_file.hpp"
 
@@ -74,15 +73,6 @@ void FileTable::discard(OpenFile& f) {
 }
 
 int FileTable::open(std::string_view name, char mode, int number) {
-  return open(name, mode, number, false);
-}
-
-std::string FileTable::sha256(int number) const {
-  const auto it = files_.find(number);
-  return it == files_.end() ? std::string() : it->second.sha256;
-}
-
-int FileTable::open(std::string_view name, char mode, int number, bool digest) {
   if (files_.count(number)) return 55;  // file already open
   std::filesystem::path path;
   const bool writing = mode == 'O' || mode == 'o';
@@ -96,8 +86,6 @@ int FileTable::open(std::string_view name, char mode, int number, bool digest) {
       f.failed = true;
     } else if (read != WholeFileStatus::kRead) {
       return error_of_read(read);
-    } else if (digest) {
-      f.sha256 = sha256_hex(f.bytes.view());
     }
   } else {
     std::filesystem::path folder = path.parent_path();

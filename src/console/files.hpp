@@ -29,10 +29,6 @@ class FileTable {
 
   // Each returns 0 or an error number.
   int open(std::string_view name, char mode, int number);
-  // The SHA-256 of an input file's bytes as they were read at open, before any conversion;
-  // taken only when asked for with digest at open (empty otherwise).
-  int open(std::string_view name, char mode, int number, bool digest);
-  std::string sha256(int number) const;
   // Closes an input file and hands over its bytes; a read that failed at open is error 57.
   int take_text(int number, FileBytes& out);
   int write_text(int number, std::string_view text);
@@ -47,7 +43,6 @@ class FileTable {
   struct OpenFile {
     char mode = 'I';
     FileBytes bytes;          // input: the file's bytes
-    std::string sha256;       // input: the digest of the bytes read, when asked for
     std::string data;         // output: bytes not yet written
     std::string final_path;   // output: the name in its folder
     std::string temp_path;    // output: the temporary's name in the same folder

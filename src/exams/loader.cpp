@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/sha256.hpp"
 #include "console/text.hpp"
 #include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
@@ -47,15 +48,9 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   ctx.error_seen = false;
   arm_error_screen(ctx, ErrorScreen::kTestFile);
   test.clear();
-  // Forms written to disk carry the digest of the file they were made from.
-  if (ctx.test_mode.test_choice == 3) {
-    c.open_file_with_digest(file_name, 1);
-  } else {
-    c.open_file(file_name, 'I', 1);
-  }
+  c.open_file(file_name, 'I', 1);
   disarm_error_screen(ctx);
   if (ctx.error_seen) return LoadOutcome::kFileMissing;
-  test.file_sha256 = c.file_sha256(1);
 
   arm_error_screen(ctx, ErrorScreen::kTestFormat);
   const auto abandon = [&] {
@@ -66,6 +61,8 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   // The file is read whole here; a read that failed shows the test-format screen.
   FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
+  // Forms written to disk carry the digest of the file's bytes as they were read.
+  if (ctx.test_mode.test_choice == 3) test.file_sha256 = sha256_hex(bytes.view());
   TestReader reader(std::move(bytes));
   const auto bad_format = [&](int number) {
     run_error_screen(ctx, ErrorScreen::kTestFormat, number);
