@@ -236,7 +236,8 @@ void write_page_header(Context& ctx, OutputRun& run) {
   Output out(ctx);
   if (out.printer() && ctx.page_stop && !ctx.console.printer_run_lost()) {
     ctx.console.printer_flush();  // the pages so far are on paper before the next sheet
-    wait_for_enter(ctx);
+    // A run given up at the printer screen that flush showed has no next sheet to wait for.
+    if (!ctx.console.printer_run_lost()) wait_for_enter(ctx);
   }
   out.end_line();
   out.text(run.form_title);
@@ -305,6 +306,7 @@ void run_test_output(Context& ctx) {
     if (choice == 2 && c.printer_run_lost()) break;
     if (choice == 2 && v <= run.version_count && ctx.page_stop) {
       c.printer_flush();
+      if (c.printer_run_lost()) break;
       c.move_cursor(21, 5);
       c.put_text("Check your Printer alignment.");
       wait_for_enter(ctx);
