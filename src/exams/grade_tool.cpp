@@ -48,15 +48,21 @@ bool is_utf8_beyond_ascii(std::string_view text) {
 }
 
 // A value of the file as a message quotes it: short, printable, UTF-8.
+// The whole value decides whether it is UTF-8; a UTF-8 value is cut before a character, never
+// inside one.
 std::string shown(const std::string& value) {
-  std::string text = value.substr(0, kShownValue);
+  const bool utf8 = is_utf8_beyond_ascii(value);
+  std::size_t cut = std::min(value.size(), kShownValue);
+  while (utf8 && cut > 0 && cut < value.size() &&
+         (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+    --cut;
+  std::string text = value.substr(0, cut);
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 32) c = '?';
   }
-  if (!is_utf8_beyond_ascii(text) &&
-      std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; }))
+  if (!utf8 && std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; }))
     text = cp437_to_utf8(text);
-  return "'" + text + (value.size() > kShownValue ? "...'" : "'");
+  return "'" + text + (value.size() > cut ? "...'" : "'");
 }
 
 std::string fixed(double value, int decimals) {

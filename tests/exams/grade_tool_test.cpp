@@ -167,6 +167,9 @@ TEST_F(Grade, BadAnswerFilesAreToldByLine) {
        "2: 500000 answers where the form has 3", ""},
       {head + std::string("\x01\xff\xfe,\x80,\0\0", 9) + "\r\n", 1,
        "2: the form '\xc3\x87' is not in the key", ""},
+      // A UTF-8 form longer than is shown is cut before its "é", not inside it.
+      {head + "ann," + std::string(19, 'x') + "\xc3\xa9,BAC\r\n", 1,
+       "2: the form '" + std::string(19, 'x') + "...' is not in the key", ""},
       {"student,answers\r\nann,BAC\r\n", 2, "1: no 'form' column", ""},
       {"", 2, "", ""},
   };
