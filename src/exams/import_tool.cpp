@@ -59,9 +59,18 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     err << file << ": no question that a test can take; nothing is written\n";
     return 2;
   }
+  // Replacing the bank by the test made from it would lose the bank.
+  if (!out_file.empty() && same_file(file, out_file)) {
+    err << out_file << ": cannot write: it is the question bank being imported\n";
+    return 2;
+  }
   if (out_file.empty()) {
     out << test.bytes;
     out.flush();
+    if (!out) {
+      err << "zanderfell: the test could not be written to standard output\n";
+      return 2;
+    }
   } else if (std::string why; !replace_file(out_file, test.bytes, why)) {
     err << out_file << ": cannot write: " << why << "\n";
     return 2;

@@ -167,6 +167,15 @@ TEST(TestImport, EveryQuestionTakenIsStatusZeroAndOutIsWrittenWhole) {
   EXPECT_EQ(unwritten.status, 2);
   EXPECT_EQ(unwritten.err.rfind((dir / "no" / "X.TST").string() + ": cannot write: ", 0), 0u)
       << unwritten.err;
+
+  // The bank named as OUT too, by another path: refused, and the bank is as it was.
+  const std::string before = read_bytes(bank);
+  const ToolRun itself =
+      run_tool({"--import", "aiken", bank.string(), (dir / "." / "bank.txt").string()});
+  EXPECT_EQ(itself.status, 2);
+  EXPECT_EQ(itself.err, (dir / "." / "bank.txt").string() +
+                            ": cannot write: it is the question bank being imported\n");
+  EXPECT_EQ(read_bytes(bank), before);
 }
 
 TEST(TestImport, NothingToTakeOrNothingToReadIsStatusTwo) {
