@@ -47,12 +47,13 @@ std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless)
 constexpr const char* kDefaultPdf = "ZANDERFELL.pdf";
 
 std::unique_ptr<PrinterBackend> make_printer(const std::string& setting, const std::string& paper) {
-  const auto named = paper_size_named(paper);
-  const PaperSize size = named ? *named : default_paper_size();
   if (setting.rfind("file:", 0) == 0) return make_file_printer(setting.substr(5));
-  if (setting.rfind("pdf:", 0) == 0) return make_pdf_printer(setting.substr(4), size);
   if (setting.rfind("cups:", 0) == 0) return make_cups_printer(setting.substr(5));
   if (setting == "cups") return make_cups_printer("");
+  // Only a PDF has a paper size; the system's is looked up only when none is named.
+  const auto named = paper_size_named(paper);
+  const PaperSize size = named ? *named : default_paper_size();
+  if (setting.rfind("pdf:", 0) == 0) return make_pdf_printer(setting.substr(4), size);
   std::error_code ec;
   return make_default_printer((std::filesystem::current_path(ec) / kDefaultPdf).string(), size);
 }
