@@ -22,7 +22,7 @@ std::unique_ptr<PrinterBackend> reporting(std::unique_ptr<PrinterBackend> backen
 
 Console::Console(ConsoleSetup setup)
     : front_end_(setup.front_end),
-      written_(setup.written ? setup.written : &own_written_),
+      written_(setup.written),
       clock_(setup.front_end->virtual_time()),
       sound_(setup.sound ? std::move(setup.sound) : make_silent_sink(true), clock_,
              *setup.front_end),

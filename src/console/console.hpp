@@ -27,7 +27,7 @@ struct ConsoleSetup {
   std::uint64_t seed = 0;
   bool exam_files_utf8 = false;  // files written as UTF-8 instead of CP437
   std::string results_log;       // --results FILE; empty: no log
-  // Where the files written and the jobs sent are listed; none: the console keeps its own.
+  // Where the files written and the jobs sent are listed; none: they are not listed.
   WrittenList* written = nullptr;
 };
 
@@ -105,8 +105,6 @@ class Console {
   void close_file(int number);
   void close_all_files();
   const DriveMap& drives() const { return drives_; }
-  // The files written and the jobs sent so far.
-  const WrittenList& written() const { return *written_; }
 
   // The results log: one row per finished quiz or test, header first when the log is new.
   bool results_log_wanted() const { return !results_log_.empty(); }
@@ -127,7 +125,6 @@ class Console {
   std::string edit_line();
 
   FrontEnd* front_end_;
-  WrittenList own_written_;
   WrittenList* written_;
   Screen screen_;
   Clock clock_;

@@ -147,7 +147,6 @@ class PdfPrinter final : public PrinterBackend {
   }
 
   int end_run() override {
-    if (!cairo_) return 0;
     const int err = direct_ ? send_to_device() : put_in_folder();
     if (!err) abandon_run();
     return err;

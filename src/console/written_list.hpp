@@ -11,7 +11,6 @@ class WrittenList {
  public:
   // A file's path or a job's name; a line already listed is not listed again.
   void add(const std::string& line);
-  const std::vector<std::string>& lines() const { return lines_; }
   // The lines, each ended by a newline; empty when nothing was written.
   std::string text() const;
 

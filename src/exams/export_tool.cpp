@@ -119,8 +119,7 @@ class Exporter {
 
  private:
   bool flush() {
-    const bool ok = ok_ && (out_.empty() || put_(out_));
-    ok_ = ok;
+    const bool ok = out_.empty() || put_(out_);
     out_.clear();
     return ok;
   }
@@ -229,7 +228,6 @@ class Exporter {
   ExportFormat format_;
   const std::function<bool(std::string_view)>& put_;
   std::string out_;
-  bool ok_ = true;
   std::vector<std::string_view> shown_;
   std::string text_;
   std::size_t text_lines_ = 0;
