@@ -8,18 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/descriptor.hpp"
+
 namespace zf {
-
-namespace {
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);  // also lets go of the lock
-  }
-};
-
-}  // namespace
 
 bool append_log_row(const std::string& path, std::string_view header, std::string_view row,
                     std::string& why) {

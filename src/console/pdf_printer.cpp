@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "console/cairo_calls.hpp"
+#include "console/descriptor.hpp"
 #include "console/errors.hpp"
 #include "console/pdf_pages.hpp"
 #include "console/print_target.hpp"
@@ -72,13 +73,6 @@ constexpr double kA4Height = 841.8898;
 constexpr double kLetterWidth = 612;
 constexpr double kLetterHeight = 792;
 constexpr int kMostNames = 10000;
-
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // The name of the n-th PDF of a run at base: "forms.pdf", then "forms-2.pdf", "forms-3.pdf".
 std::string numbered_name(const std::string& base, int n) {

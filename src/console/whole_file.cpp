@@ -9,19 +9,12 @@
 #include <cstring>
 #include <utility>
 
+#include "console/descriptor.hpp"
 #include "console/page_memory.hpp"
 
 namespace zf {
 
 namespace {
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool same_file_state(const struct stat& a, const struct stat& b) {
   return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&

@@ -165,15 +165,6 @@ std::string analysis_text(const ReadKey& key, const std::vector<Sheet>& sheets) 
   return out;
 }
 
-// True when out names the same file as one of the inputs.
-bool is_input(const std::string& out, const std::string& a, const std::string& b) {
-  std::error_code ec;
-  for (const std::string* input : {&a, &b}) {
-    if (std::filesystem::equivalent(out, *input, ec) && !ec) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool read_sheets(const std::string& name, const std::string& text, const ReadKey& key,
@@ -323,7 +314,7 @@ int run_grade(const std::string& key_file, const std::string& answers_file,
   const std::string table = sheets_csv(sheets, key.question_count);
   if (out_file.empty()) {
     out << table << "\n";
-  } else if (is_input(out_file, key_file, answers_file)) {
+  } else if (same_file(out_file, key_file) || same_file(out_file, answers_file)) {
     err << out_file << ": cannot write: it is one of the input files\n";
     return 2;
   } else if (!replace_file(out_file, table, error)) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "console/replace_file.hpp"
+#include "console/text.hpp"
 #include "exams/aiken_import.hpp"
 #include "exams/gift_import.hpp"
 #include "exams/reader.hpp"
@@ -18,10 +19,8 @@ std::string category_title(std::string_view category) {
   std::string_view last;
   while (!category.empty()) {
     const auto slash = category.find('/');
-    std::string_view part = category.substr(0, slash);
+    const std::string_view part = blank_trimmed(category.substr(0, slash));
     category = slash == std::string_view::npos ? std::string_view() : category.substr(slash + 1);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     if (part.empty() || part == "top" || (part.front() == '$' && part.back() == '$')) continue;
     last = part;
   }

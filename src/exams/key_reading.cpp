@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "console/csv.hpp"
+#include "console/text.hpp"
 #include "console/whole_file.hpp"
 #include "exams/whole_numbers.hpp"
 
@@ -50,11 +51,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string trim_right(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // The exam file's lines against one form: position i's first line starts with "###:" and
 // holds its question's first text line; the key block, when there, holds its key lines.
 std::string exam_mismatch(const std::vector<std::string>& lines, const ReadKey& key,
@@ -68,8 +64,7 @@ std::string exam_mismatch(const std::vector<std::string>& lines, const ReadKey& 
       ++at;
     if (at == lines.size()) return "position " + std::to_string(i) + " is missing";
     const std::string& line = lines[at++];
-    const std::size_t text_at = line.find_first_not_of(' ', mark.size());
-    const std::string shown = text_at == std::string::npos ? "" : trim_right(line.substr(text_at));
+    const std::string_view shown = blank_trimmed(std::string_view(line).substr(mark.size()));
     const std::string& expected = key.texts[form.questions[i - 1] - 1];
     if (!shown.empty() && shown != expected)
       return "position " + std::to_string(i) + " shows another question";
@@ -207,10 +202,7 @@ bool check_exam_files(const std::string& key_path, const ReadKey& key, std::stri
   const std::string base = path.filename().string();
   const std::string suffix = "_KEY.CSV";
   if (base.size() <= suffix.size()) return true;
-  std::string tail = base.substr(base.size() - suffix.size());
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-  if (tail != suffix) return true;
+  if (upper_case(base.substr(base.size() - suffix.size())) != suffix) return true;
   const std::string group = base.substr(0, base.size() - suffix.size());
   for (const auto& [letter, form] : key.forms) {
     const std::string exam = group + "_" + letter + ".EXM";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/screen.hpp"
 #include "console/text.hpp"
 #include "frame/prompts.hpp"
 #include "frame/results_log.hpp"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kLastChoiceRow = 24;
 constexpr std::size_t kAnswerWidth = 57;
 constexpr int kLastTextRow = 14;
-constexpr std::size_t kScreenWidth = 80;
 
 int choice_row(int position) { return position + 6; }
 
@@ -54,7 +54,7 @@ void show_question(Context& ctx, int i, int q, int right_count, int wrong_count)
   for (const std::string& line : shown_text_lines(ctx, q)) {
     const int row = c.cursor_row();
     if (row > kLastTextRow) break;
-    const auto room = static_cast<std::size_t>(kLastTextRow - row + 1) * kScreenWidth;
+    const auto room = static_cast<std::size_t>((kLastTextRow - row + 1) * kColumns);
     if (line.size() >= room) {
       c.put_text(line.substr(0, room));
       break;
