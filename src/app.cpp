@@ -62,10 +62,8 @@ std::unique_ptr<PrinterBackend> make_printer(const std::string& setting, const s
 bool read_key_script(const std::string& path, std::string& script, std::ostream& err) {
   const WholeFileStatus status = read_whole_file(path, script);
   if (status == WholeFileStatus::kRead) return true;
-  const std::string why = status == WholeFileStatus::kTooLarge
-                              ? "larger than 64 MB"
-                              : std::string(whole_file_reason(status));
-  err << "zanderfell: cannot read key script '" << path << "': " << why << "\n";
+  err << "zanderfell: cannot read key script '" << path << "': " << whole_file_reason(status)
+      << "\n";
   return false;
 }
 

@@ -189,7 +189,7 @@ std::string_view whole_file_reason(WholeFileStatus status) {
     case WholeFileStatus::kNotRegular:
       return "not a regular file";
     case WholeFileStatus::kTooLarge:
-      return "larger than 64 MB, not a test file";
+      return "larger than 64 MB";
     case WholeFileStatus::kReadFailed:
       return "the read failed or the file changed while it was read";
   }

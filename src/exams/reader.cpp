@@ -50,6 +50,8 @@ std::string_view input_file_reason(WholeFileStatus status) {
       return "no such file or directory";
     case WholeFileStatus::kNotRegular:
       return "not a regular file (a folder, FIFO, device or socket)";
+    case WholeFileStatus::kTooLarge:
+      return "larger than 64 MB, not a test file";
     default:
       return whole_file_reason(status);
   }
