@@ -11,7 +11,8 @@ std::string local_time_iso8601(std::time_t when) {
   // %z gives +0100; ISO 8601's extended form wants the colon: +01:00.
   if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
   std::string out = text;
-  if (out.size() >= 5) out.insert(out.size() - 2, ":");
+  if (out.size() >= 5 && (out[out.size() - 5] == '+' || out[out.size() - 5] == '-'))
+    out.insert(out.size() - 2, ":");
   return out;
 }
 
