@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,8 @@ void send_sanitizer_reports_to([[maybe_unused]] int fd) {
 
 QuietStderr::QuietStderr() {
   std::fflush(stderr);
-  const int sink = debugging() ? open_kept_file() : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool keep = debugging();
+  const int sink = keep ? open_kept_file() : open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (sink < 0) return;
   real_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (real_ < 0 || dup2(sink, STDERR_FILENO) < 0) {
@@ -59,7 +61,7 @@ QuietStderr::QuietStderr() {
     close(sink);
     return;
   }
-  if (debugging()) {
+  if (keep) {
     kept_ = sink;
   } else {
     close(sink);
@@ -75,11 +77,18 @@ void QuietStderr::end() {
   real_ = -1;
   send_sanitizer_reports_to(STDERR_FILENO);
   if (kept_ < 0) return;
+  // Copied whole, a read or a write cut short by a signal taken up again.
   char buffer[4096];
-  ssize_t n = 0;
-  if (lseek(kept_, 0, SEEK_SET) == 0) {
-    while ((n = read(kept_, buffer, sizeof buffer)) > 0) {
-      if (write(STDERR_FILENO, buffer, static_cast<std::size_t>(n)) != n) break;
+  bool copying = lseek(kept_, 0, SEEK_SET) == 0;
+  while (copying) {
+    const ssize_t n = read(kept_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t done = 0; copying && done < n;) {
+      const ssize_t w = write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      copying = w > 0;
+      if (copying) done += w;
     }
   }
   close(kept_);
