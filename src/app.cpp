@@ -97,7 +97,7 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, Writte
 // the screen stays visible on standard output.
 void write_final_lines(bool quit_on_terminal, const WrittenList& written, std::ostream& out,
                        std::ostream& err) {
-  if (quit_on_terminal) out << trim_blanks(std::string(kFarewell)) << std::endl;
+  if (quit_on_terminal) out << blank_trimmed(kFarewell) << std::endl;
   // What the session wrote, once the terminal is back.
   err << written.text();
   err.flush();

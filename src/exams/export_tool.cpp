@@ -64,12 +64,13 @@ void append_utf8_of(std::string& out, std::string_view cp437) {
 
 // The UTF-8 text, which holds no NUL (CP437's 0 is shown as a blank), with GIFT's special
 // characters escaped.
+// A NUL, where strcspn stops too, is passed as it stands.
 void append_gift_escaped(std::string& out, const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t run = i + std::strcspn(text.c_str() + i, "~=#{}:\\");
     out.append(text, i, run - i);
     if (run >= text.size()) break;
-    out += '\\';
+    if (text[run] != '\0') out += '\\';
     out += text[run];
     i = run + 1;
   }
@@ -252,13 +253,7 @@ std::optional<ExportFormat> export_format_named(std::string_view name) {
 std::string gift_escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  // A NUL is passed as it stands; the rest of the text is escaped.
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    const std::size_t nul = std::min(text.find('\0', i), text.size());
-    append_gift_escaped(out, std::string(text.substr(i, nul - i)));
-    if (nul < text.size()) out += '\0';
-    i = nul;
-  }
+  append_gift_escaped(out, std::string(text));
   return out;
 }
 

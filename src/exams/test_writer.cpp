@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "console/cp437.hpp"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::size_t kMaxTextLines = 5;
 constexpr std::size_t kFewestChoices = 2;
-constexpr std::size_t kMostChoices = 4;  // the on-screen test takes A to D
+constexpr std::size_t kOnScreenChoices = 4;  // the on-screen test takes A to D
 constexpr int kMostQuestions = 32767;
 constexpr std::size_t kShownAnswer = 30;
 constexpr std::string_view kUntitled = "Imported test";
@@ -84,7 +85,7 @@ std::string prepare(const BankQuestion& q, Prepared& p) {
   if (p.text_lines.size() > kMaxTextLines)
     return "the question text takes " + std::to_string(p.text_lines.size()) + " lines of at most " +
            std::to_string(kImportLineWidth) + " characters; a test question has at most five";
-  std::map<std::string, std::string> seen;
+  std::set<std::string> seen;
   for (const std::string& answer : q.choices) {
     std::string choice = import_cp437(answer);
     if (choice.empty()) return "an answer is empty";
@@ -94,12 +95,12 @@ std::string prepare(const BankQuestion& q, Prepared& p) {
     if (choice.size() > kImportLineWidth)
       return "the answer " + shown(choice) + " is " + std::to_string(choice.size()) +
              " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
-    if (!seen.emplace(upper_case(choice), choice).second)
+    if (!seen.insert(upper_case(choice)).second)
       return "the answer " + shown(choice) + " stands twice";
     p.choices.push_back(std::move(choice));
   }
   if (p.choices.size() < kFewestChoices) return "one answer only; a test question needs two";
-  if (p.choices.size() > kMostChoices)
+  if (p.choices.size() > kOnScreenChoices)
     return std::to_string(p.choices.size()) +
            " answers; the on-screen test takes A to D, so a test has at most four";
   return {};
