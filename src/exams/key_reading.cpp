@@ -6,14 +6,16 @@
 #include "console/csv.hpp"
 #include "console/text.hpp"
 #include "console/whole_file.hpp"
+#include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
 
 namespace zf {
 
 namespace {
 
-constexpr int kMaxCount = 32767;
-constexpr int kMaxChoices = 26;
+// A test's limits, as the loader takes them.
+constexpr int kMaxCount = static_cast<int>(kMostQuestions);
+constexpr std::size_t kMaxChoices = static_cast<std::size_t>(kMostChoices);
 
 enum Column { kForm, kPosition, kQuestion, kAnswer, kOrder, kText, kSeed, kSha256, kColumnCount };
 const char* const kColumnNames[kColumnCount] = {"form",  "position", "question", "answer",
