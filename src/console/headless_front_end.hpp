@@ -43,6 +43,8 @@ class HeadlessFrontEnd final : public FrontEnd {
   bool virtual_time() const override { return true; }
 
   int bells() const { return bells_; }
+  // Keys still queued. Only a front end made by from_script knows them all; the others read
+  // theirs as they are needed, so for them this tells of the keys read so far.
   bool keys_left() const;
 
   static std::string screen_text(const Screen& screen);
