@@ -134,13 +134,13 @@ std::size_t utf8_length_at(std::string_view text, std::size_t pos) {
 
 Utf8Scan scan_utf8(std::string_view text, bool whole) {
   Utf8Scan scan;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   for (std::size_t pos = 0; pos < text.size();) {
     // Runs of ASCII are passed 32 bytes at a time.
     if (pos + 32 <= text.size()) {
       std::uint64_t w[4];
       std::memcpy(w, text.data() + pos, sizeof w);
-      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0) {
+      if (((w[0] | w[1] | w[2] | w[3]) & kHighBits) == 0) {
         pos += 32;
         continue;
       }
