@@ -178,7 +178,7 @@ class PdfPrinter final : public PrinterBackend {
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (err || !closed) return kErrDeviceIo;
-    record(path_);
+    record(shown(path_));
     return 0;
   }
 
@@ -205,10 +205,15 @@ class PdfPrinter final : public PrinterBackend {
     forget_temporary(dir.fd, temp);
     if (pages == 0) return 0;  // a run that puts nothing on paper leaves no file
     if (name.empty()) return kErrDeviceIo;
-    std::error_code ec;
-    const std::filesystem::path shown = std::filesystem::absolute(folder_, ec) / name;
-    record(shown.lexically_normal().string());
+    record(shown(std::filesystem::path(folder_) / name));
     return 0;
+  }
+
+  // A path as the list of files written shows it: whole.
+  static std::string shown(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return (ec ? path : whole).lexically_normal().string();
   }
 
   std::optional<CairoCalls> cairo_;  // loaded by the first run
