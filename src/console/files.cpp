@@ -13,6 +13,7 @@
 #include "console/errors.hpp"
 #include "console/temporary_files.hpp"
 #include "console/whole_file.hpp"
+#include "console/write_fully.hpp"
 
 namespace zf {
 
@@ -126,20 +127,13 @@ int FileTable::take_text(int number, FileBytes& out) {
 }
 
 int FileTable::flush(OpenFile& f) {
-  std::size_t done = 0;
-  while (done < f.data.size()) {
-    const ssize_t n = ::write(f.fd, f.data.data() + done, f.data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = error_of_errno(errno);
-      f.failed = true;
-      f.data.clear();
-      return err == kErrPathNotFound ? kErrDeviceIo : err;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  std::size_t taken = 0;
+  const int failed_errno = write_fully(f.fd, f.data, taken);
   f.data.clear();
-  return 0;
+  if (failed_errno == 0) return 0;
+  f.failed = true;
+  const int err = error_of_errno(failed_errno);
+  return err == kErrPathNotFound ? kErrDeviceIo : err;
 }
 
 int FileTable::write_text(int number, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/errors.hpp"
+#include "console/write_fully.hpp"
 
 namespace zf {
 
@@ -19,14 +20,7 @@ int open_print_target(const std::string& path, bool create) {
 }
 
 int write_print_bytes(int fd, std::string_view bytes, std::size_t& taken) {
-  taken = 0;
-  while (taken < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + taken, bytes.size() - taken);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kErrDeviceIo;
-    taken += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return write_fully(fd, bytes, taken) != 0 ? kErrDeviceIo : 0;
 }
 
 }  // namespace zf

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/write_fully.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZF_SANITIZER_REPORTS 1
 #elif defined(__has_feature)
@@ -84,12 +86,8 @@ void QuietStderr::end() {
     const ssize_t n = read(kept_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    for (ssize_t done = 0; copying && done < n;) {
-      const ssize_t w = write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      copying = w > 0;
-      if (copying) done += w;
-    }
+    std::size_t taken = 0;
+    copying = write_fully(STDERR_FILENO, {buffer, static_cast<std::size_t>(n)}, taken) == 0;
   }
   close(kept_);
   kept_ = -1;

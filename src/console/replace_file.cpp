@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "console/temporary_files.hpp"
+#include "console/write_fully.hpp"
 
 namespace zf {
 
@@ -56,16 +57,9 @@ bool ReplacementFile::open(const std::string& path, std::string& why) {
 
 bool ReplacementFile::write(std::string_view bytes) {
   if (fd_ < 0 || failed_errno_) return false;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_errno_ = n < 0 ? errno : EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  std::size_t taken = 0;
+  failed_errno_ = write_fully(fd_, bytes, taken);
+  return failed_errno_ == 0;
 }
 
 bool ReplacementFile::commit(std::string& why) {

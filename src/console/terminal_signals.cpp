@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/write_fully.hpp"
+
 namespace zf {
 
 namespace {
@@ -48,13 +50,8 @@ void wake() {
 }
 
 void write_all(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  std::size_t taken = 0;
+  write_fully(fd, {data, length}, taken);
 }
 
 // Async-signal-safe: gives the terminal its modes back and lets standard error through,
