@@ -26,11 +26,6 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
-bool is_option(std::string_view line) {
-  return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' &&
-         (line[1] == '.' || line[1] == ')') && (line[2] == ' ' || line[2] == '\t');
-}
-
 // Control characters read as blanks, and runs of blanks as one.
 std::string clean(std::string_view text) {
   std::string out(text);
@@ -101,6 +96,13 @@ class AikenReader {
 
 }  // namespace
 
+bool is_aiken_option(std::string_view line) {
+  return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' &&
+         (line[1] == '.' || line[1] == ')') && (line[2] == ' ' || line[2] == '\t');
+}
+
+bool is_aiken_answer(std::string_view line) { return line.rfind("ANSWER:", 0) == 0; }
+
 QuestionBank read_aiken(std::string_view text) {
   QuestionBank bank;
   AikenReader reader(bank);
@@ -108,9 +110,9 @@ QuestionBank read_aiken(std::string_view text) {
     const std::string_view content = trimmed(line.text);
     // Moodle passes over lines shorter than two characters.
     if (content.size() < 2) continue;
-    if (content.rfind("ANSWER:", 0) == 0) {
+    if (is_aiken_answer(content)) {
       reader.answer_line(line, content);
-    } else if (is_option(content)) {
+    } else if (is_aiken_option(content)) {
       reader.option_line(line, content);
     } else {
       reader.text_line(line, content);

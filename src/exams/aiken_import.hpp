@@ -11,4 +11,9 @@ namespace zf {
 // passed over with its reason.
 QuestionBank read_aiken(std::string_view text);
 
+// True for a line read as an option ("A." or "A)" and a blank) or as the answer line
+// ("ANSWER:"): a question text the export writes must not read so.
+bool is_aiken_option(std::string_view line);
+bool is_aiken_answer(std::string_view line);
+
 }  // namespace zf

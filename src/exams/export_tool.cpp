@@ -8,6 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/replace_file.hpp"
+#include "exams/aiken_import.hpp"
 #include "frame/prompts.hpp"
 
 namespace zf {
@@ -80,12 +81,9 @@ void warn(std::vector<TestFileProblem>& warnings, int line, std::string message)
   warnings.push_back({line, std::move(message)});
 }
 
-// Aiken reads a line that begins with a capital, "." or ")" and a blank as a choice, and one
-// that begins with "ANSWER:" as the answer.
+// A question text that Aiken would read as an option or as the answer line.
 bool reads_as_aiken_choice(std::string_view text) {
-  if (text.rfind("ANSWER:", 0) == 0) return true;
-  return text.size() >= 3 && text[0] >= 'A' && text[0] <= 'Z' &&
-         (text[1] == '.' || text[1] == ')') && (text[2] == ' ' || text[2] == '\t');
+  return is_aiken_option(text) || is_aiken_answer(text);
 }
 
 // Writes the export question by question, in pieces handed to put; the buffers of one question
