@@ -1,5 +1,6 @@
 #pragma once
 // The test name of each explorer group: it names the group's test file and its exam files.
+#include <string>
 #include <string_view>
 
 namespace zf {
@@ -18,6 +19,16 @@ inline std::string_view test_name(int group) {
     default:
       return "";
   }
+}
+
+// The exam file of one form of a test, and the key manifest of its forms: "FREN_A.EXM",
+// "FREN_KEY.CSV". The writer of the forms and --grade both name them so.
+inline std::string exam_file_base(std::string_view test, char version_letter) {
+  return std::string(test) + "_" + version_letter + ".EXM";
+}
+inline constexpr std::string_view kKeyManifestEnd = "_KEY.CSV";
+inline std::string key_manifest_base(std::string_view test) {
+  return std::string(test) + std::string(kKeyManifestEnd);
 }
 
 }  // namespace zf

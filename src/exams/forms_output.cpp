@@ -228,8 +228,7 @@ void show_final_message(Context& ctx, bool all_printed) {
 }  // namespace
 
 std::string exam_file_name(char drive, int group, char version_letter) {
-  return std::string(1, drive) + ":" + std::string(test_name(group)) + "_" + version_letter +
-         ".EXM";
+  return std::string(1, drive) + ":" + exam_file_base(test_name(group), version_letter);
 }
 
 void write_page_header(Context& ctx, OutputRun& run) {

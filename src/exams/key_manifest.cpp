@@ -18,7 +18,7 @@ constexpr std::size_t kPiece = 1 << 16;
 }  // namespace
 
 std::string key_manifest_name(char drive, int group) {
-  return std::string(1, drive) + ":" + std::string(test_name(group)) + "_KEY.CSV";
+  return std::string(1, drive) + ":" + key_manifest_base(test_name(group));
 }
 
 bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& forms) {

@@ -6,6 +6,7 @@
 #include "console/csv.hpp"
 #include "console/text.hpp"
 #include "console/whole_file.hpp"
+#include "exams/file_names.hpp"
 #include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
 
@@ -202,12 +203,12 @@ bool read_key_manifest(const std::string& name, const std::string& text, ReadKey
 bool check_exam_files(const std::string& key_path, const ReadKey& key, std::string& error) {
   const std::filesystem::path path(key_path);
   const std::string base = path.filename().string();
-  const std::string suffix = "_KEY.CSV";
+  const std::string_view suffix = kKeyManifestEnd;
   if (base.size() <= suffix.size()) return true;
   if (upper_case(base.substr(base.size() - suffix.size())) != suffix) return true;
   const std::string group = base.substr(0, base.size() - suffix.size());
   for (const auto& [letter, form] : key.forms) {
-    const std::string exam = group + "_" + letter + ".EXM";
+    const std::string exam = exam_file_base(group, letter);
     std::string bytes;
     if (read_whole_file((path.parent_path() / exam).string(), bytes) != WholeFileStatus::kRead)
       continue;
