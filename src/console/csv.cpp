@@ -91,7 +91,10 @@ void CsvReader::read_plain(std::string& field) {
 }
 
 bool CsvReader::next(CsvRecord& record) {
-  record = CsvRecord{};
+  // Emptied, not replaced: the list of fields keeps its room from one record to the next.
+  record.line = 0;
+  record.fields.clear();
+  record.error.clear();
   while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) skip_line_end();
   if (pos_ >= text_.size()) return false;
   record.line = line_;

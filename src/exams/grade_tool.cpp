@@ -97,19 +97,19 @@ std::vector<int> answers_of(const std::string& text, int choices, std::string& w
   answers.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const std::string at = " at position " + std::to_string(i + 1);
+    const auto at = [i] { return " at position " + std::to_string(i + 1); };
     if (c == ' ' || c == '-') {
       answers.push_back(-1);
     } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
       const int index = (c | 0x20) - 'a';
       if (index >= choices) {
-        why = "the letter " + std::string(1, c) + at + " is past the " + std::to_string(choices) +
+        why = "the letter " + std::string(1, c) + at() + " is past the " + std::to_string(choices) +
               " choices";
         return {};
       }
       answers.push_back(index);
     } else {
-      why = shown(std::string(1, c)) + at + " is not a letter, a blank or -";
+      why = shown(std::string(1, c)) + at() + " is not a letter, a blank or -";
       return {};
     }
   }
