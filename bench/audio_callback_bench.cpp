@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "console/device_sound.hpp"
-#include "console/headless_front_end.hpp"
-#include "console/music.hpp"
-#include "console/square_synth.hpp"
 #include "frame/context.hpp"
 #include "frame/tunes.hpp"
+#include "headless/headless_front_end.hpp"
+#include "sound/device_sound.hpp"
+#include "sound/music.hpp"
+#include "sound/square_synth.hpp"
 
 namespace {
 

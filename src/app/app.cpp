@@ -1,4 +1,4 @@
-#include "app.hpp"
+#include "app/app.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -7,27 +7,27 @@
 #include <optional>
 #include <sstream>
 
-#include "console/command_line.hpp"
+#include "app/command_line.hpp"
+#include "app/main_menu.hpp"
 #include "console/console.hpp"
-#include "console/cups_printer.hpp"
-#include "console/curses_front_end.hpp"
-#include "console/data_folder.hpp"
-#include "console/default_printer.hpp"
-#include "console/device_sound.hpp"
-#include "console/headless_front_end.hpp"
-#include "console/pdf_printer.hpp"
-#include "console/quiet_stderr.hpp"
-#include "console/temporary_files.hpp"
-#include "console/whole_file.hpp"
-#include "console/written_list.hpp"
-#include "exams/check_tool.hpp"
-#include "exams/export_tool.hpp"
-#include "exams/grade_tool.hpp"
-#include "exams/import_tool.hpp"
+#include "files/data_folder.hpp"
+#include "files/temporary_files.hpp"
+#include "files/whole_file.hpp"
+#include "files/written_list.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
-#include "frame/main_menu.hpp"
 #include "frame/prompts.hpp"
+#include "headless/headless_front_end.hpp"
+#include "printing/cups_printer.hpp"
+#include "printing/default_printer.hpp"
+#include "printing/pdf_printer.hpp"
+#include "sound/device_sound.hpp"
+#include "system/quiet_stderr.hpp"
+#include "terminal/curses_front_end.hpp"
+#include "tools/check_tool.hpp"
+#include "tools/export_tool.hpp"
+#include "tools/grade_tool.hpp"
+#include "tools/import_tool.hpp"
 
 namespace zf {
 

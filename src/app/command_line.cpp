@@ -1,13 +1,13 @@
-#include "console/command_line.hpp"
+#include "app/command_line.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace zf {
 

@@ -1,7 +1,7 @@
 #include <exception>
 #include <iostream>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 int main(int argc, char** argv) {
   // Nothing the program meets should end it through std::terminate; should something throw

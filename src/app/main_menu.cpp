@@ -1,6 +1,5 @@
-#include "frame/main_menu.hpp"
+#include "app/main_menu.hpp"
 
-#include "console/text.hpp"
 #include "exams/menu.hpp"
 #include "frame/load_explorer_table.hpp"
 #include "frame/prompts.hpp"
@@ -14,6 +13,7 @@
 #include "study/events_quiz.hpp"
 #include "study/pot_luck.hpp"
 #include "study/search.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

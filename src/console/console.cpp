@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "console/append_log.hpp"
 #include "console/keys.hpp"
-#include "console/text.hpp"
+#include "files/append_log.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 
@@ -25,7 +25,7 @@ Console::Console(ConsoleSetup setup)
       written_(setup.written),
       clock_(setup.front_end->virtual_time()),
       sound_(setup.sound ? std::move(setup.sound) : make_silent_sink(true), clock_,
-             *setup.front_end),
+             [front_end = setup.front_end] { front_end->bell(); }),
       printer_(reporting(std::move(setup.printer), written_)),
       drives_(std::move(setup.drives)),
       files_(drives_),

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.hpp"
-#include "console/drives.hpp"
-#include "console/errors.hpp"
-#include "console/files.hpp"
 #include "console/front_end.hpp"
-#include "console/printer.hpp"
 #include "console/random.hpp"
 #include "console/screen.hpp"
-#include "console/sound.hpp"
-#include "console/written_list.hpp"
+#include "files/drives.hpp"
+#include "files/files.hpp"
+#include "files/written_list.hpp"
+#include "printing/printer.hpp"
+#include "sound/sound.hpp"
+#include "system/clock.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 

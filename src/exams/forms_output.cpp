@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "console/keys.hpp"
-#include "console/text.hpp"
 #include "exams/file_names.hpp"
 #include "exams/on_screen.hpp"
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

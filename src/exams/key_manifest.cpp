@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/csv.hpp"
 #include "exams/file_names.hpp"
 #include "exams/on_screen.hpp"
+#include "files/csv.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
 

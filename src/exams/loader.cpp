@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/sha256.hpp"
-#include "console/text.hpp"
 #include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
+#include "system/sha256.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

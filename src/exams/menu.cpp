@@ -1,11 +1,11 @@
 #include "exams/menu.hpp"
 
-#include "console/text.hpp"
-#include "exams/on_screen.hpp"
-#include "exams/loader.hpp"
 #include "exams/file_names.hpp"
 #include "exams/forms_output.hpp"
+#include "exams/loader.hpp"
+#include "exams/on_screen.hpp"
 #include "frame/prompts.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

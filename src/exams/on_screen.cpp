@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "console/screen.hpp"
-#include "console/text.hpp"
 #include "frame/prompts.hpp"
 #include "frame/results_log.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

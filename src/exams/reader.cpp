@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/cp437.hpp"
-#include "console/text.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/byte_finder.hpp"
-#include "console/whole_file.hpp"
 #include "exams/left_justify.hpp"
+#include "files/whole_file.hpp"
+#include "text/byte_finder.hpp"
 
 namespace zf {
 

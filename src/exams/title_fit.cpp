@@ -1,7 +1,7 @@
 #include "exams/title_fit.hpp"
 
-#include "console/cp437.hpp"
-#include "console/text.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/append_log.hpp"
+#include "files/append_log.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/descriptor.hpp"
+#include "system/descriptor.hpp"
 
 namespace zf {
 

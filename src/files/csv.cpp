@@ -1,4 +1,4 @@
-#include "console/csv.hpp"
+#include "files/csv.hpp"
 
 #include <algorithm>
 

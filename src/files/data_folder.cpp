@@ -1,4 +1,4 @@
-#include "console/data_folder.hpp"
+#include "files/data_folder.hpp"
 
 #include <system_error>
 

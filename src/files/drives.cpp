@@ -1,12 +1,12 @@
-#include "console/drives.hpp"
+#include "files/drives.hpp"
 
 #include <cctype>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/errors.hpp"
+#include "system/errors.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/files.hpp"
+#include "files/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/errors.hpp"
-#include "console/temporary_files.hpp"
-#include "console/whole_file.hpp"
-#include "console/write_fully.hpp"
+#include "files/temporary_files.hpp"
+#include "files/whole_file.hpp"
+#include "system/errors.hpp"
+#include "system/write_fully.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/drives.hpp"
-#include "console/whole_file.hpp"
-#include "console/written_list.hpp"
+#include "files/drives.hpp"
+#include "files/whole_file.hpp"
+#include "files/written_list.hpp"
 
 namespace zf {
 

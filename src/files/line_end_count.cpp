@@ -1,11 +1,11 @@
 // Counting the line ends of a piece of a file while it is in the cache (count_line_ends of
-// console/whole_file.hpp). On a processor with AVX2 the bytes are taken 32 at a time; elsewhere
+// files/whole_file.hpp). On a processor with AVX2 the bytes are taken 32 at a time; elsewhere
 // in blocks of 8-bit sums, which the compiler turns into vector compares of its own.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "console/replace_file.hpp"
+#include "files/replace_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "console/temporary_files.hpp"
-#include "console/write_fully.hpp"
+#include "files/temporary_files.hpp"
+#include "system/write_fully.hpp"
 
 namespace zf {
 

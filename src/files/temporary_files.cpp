@@ -1,4 +1,4 @@
-#include "console/temporary_files.hpp"
+#include "files/temporary_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <utility>
 
-#include "console/descriptor.hpp"
-#include "console/page_memory.hpp"
+#include "system/descriptor.hpp"
+#include "system/page_memory.hpp"
 
 namespace zf {
 

@@ -41,7 +41,7 @@ struct ByteSurvey {
 void count_line_ends(std::string_view text, ByteSurvey& survey);
 
 // A file's bytes in memory: one buffer sized once from the file's length and not filled before
-// the read, from console/page_memory.hpp (a 7 MB test costs a few page faults instead of two
+// the read, from system/page_memory.hpp (a 7 MB test costs a few page faults instead of two
 // thousand). It only shrinks (a text cut at its end mark, or converted in place).
 class FileBytes {
  public:

@@ -1,4 +1,4 @@
-#include "console/written_list.hpp"
+#include "files/written_list.hpp"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "exams/loaded.hpp"
 #include "frame/explorer_table.hpp"
+#include "frame/loaded.hpp"
 
 namespace zf {
 

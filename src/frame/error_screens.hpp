@@ -2,8 +2,8 @@
 // The five error screens. A step that can fail arms one; when the step fails the armed screen
 // sets error_seen, shows its lines and waits for ENTER, and the program goes on with the step
 // after the failed one.
-#include "console/errors.hpp"
 #include "frame/context.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 

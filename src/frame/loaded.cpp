@@ -1,4 +1,4 @@
-#include "exams/loaded.hpp"
+#include "frame/loaded.hpp"
 
 #include <algorithm>
 

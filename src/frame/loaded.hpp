@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/page_memory.hpp"
-#include "console/whole_file.hpp"
-#include "exams/line_list.hpp"
+#include "files/whole_file.hpp"
+#include "frame/line_list.hpp"
+#include "system/page_memory.hpp"
 
 namespace zf {
 

@@ -1,8 +1,8 @@
 #include "frame/prompts.hpp"
 
 #include "console/keys.hpp"
-#include "console/text.hpp"
 #include "frame/options_screen.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

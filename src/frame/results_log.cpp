@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/cp437.hpp"
-#include "console/csv.hpp"
-#include "console/local_time.hpp"
-#include "console/login_name.hpp"
-#include "console/text.hpp"
+#include "files/csv.hpp"
 #include "frame/prompts.hpp"
+#include "system/local_time.hpp"
+#include "system/login_name.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

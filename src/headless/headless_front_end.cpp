@@ -1,10 +1,10 @@
-#include "console/headless_front_end.hpp"
+#include "headless/headless_front_end.hpp"
 
 #include <cstdio>
 #include <map>
 
-#include "console/cp437.hpp"
 #include "console/keys.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/cairo_calls.hpp"
+#include "printing/cairo_calls.hpp"
 
 namespace zf {
 

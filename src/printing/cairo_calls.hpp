@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "console/shared_library.hpp"
+#include "system/shared_library.hpp"
 
 #define ZF_CAIRO_CALLS(X)                \
   X(cairo_pdf_surface_create_for_stream) \

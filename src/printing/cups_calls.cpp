@@ -1,4 +1,4 @@
-#include "console/cups_calls.hpp"
+#include "printing/cups_calls.hpp"
 
 namespace zf {
 

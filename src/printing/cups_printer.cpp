@@ -1,11 +1,11 @@
-#include "console/cups_printer.hpp"
+#include "printing/cups_printer.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "console/cups_calls.hpp"
-#include "console/errors.hpp"
+#include "printing/cups_calls.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 

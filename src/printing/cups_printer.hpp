@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "console/printer.hpp"
+#include "printing/printer.hpp"
 
 namespace zf {
 

@@ -1,6 +1,6 @@
-#include "console/default_printer.hpp"
+#include "printing/default_printer.hpp"
 
-#include "console/cups_printer.hpp"
+#include "printing/cups_printer.hpp"
 
 namespace zf {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "console/pdf_printer.hpp"
-#include "console/printer.hpp"
+#include "printing/pdf_printer.hpp"
+#include "printing/printer.hpp"
 
 namespace zf {
 

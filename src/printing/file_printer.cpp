@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "console/errors.hpp"
-#include "console/print_target.hpp"
-#include "console/printer.hpp"
+#include "printing/print_target.hpp"
+#include "printing/printer.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 

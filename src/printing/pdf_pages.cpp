@@ -1,8 +1,8 @@
-#include "console/pdf_pages.hpp"
+#include "printing/pdf_pages.hpp"
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

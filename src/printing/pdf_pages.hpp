@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "console/cairo_calls.hpp"
+#include "printing/cairo_calls.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/pdf_printer.hpp"
+#include "printing/pdf_printer.hpp"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/cairo_calls.hpp"
-#include "console/descriptor.hpp"
-#include "console/errors.hpp"
-#include "console/pdf_pages.hpp"
-#include "console/print_target.hpp"
-#include "console/temporary_files.hpp"
+#include "files/temporary_files.hpp"
+#include "printing/cairo_calls.hpp"
+#include "printing/pdf_pages.hpp"
+#include "printing/print_target.hpp"
+#include "system/descriptor.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 

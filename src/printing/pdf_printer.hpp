@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/printer.hpp"
+#include "printing/printer.hpp"
 
 namespace zf {
 

@@ -1,12 +1,12 @@
-#include "console/print_target.hpp"
+#include "printing/print_target.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "console/errors.hpp"
-#include "console/write_fully.hpp"
+#include "system/errors.hpp"
+#include "system/write_fully.hpp"
 
 namespace zf {
 

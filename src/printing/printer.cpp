@@ -1,4 +1,4 @@
-#include "console/printer.hpp"
+#include "printing/printer.hpp"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/written_list.hpp"
+#include "files/written_list.hpp"
 
 namespace zf {
 

@@ -1,6 +1,6 @@
 #include "quiz/answer_rules.hpp"
 
-#include "console/text.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -1,8 +1,8 @@
 #include "quiz/dates_quiz.hpp"
 
-#include "console/text.hpp"
 #include "frame/explorer_data.hpp"
 #include "frame/prompts.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

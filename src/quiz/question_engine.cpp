@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "console/text.hpp"
 #include "frame/explorer_data.hpp"
 #include "frame/prompts.hpp"
 #include "quiz/answer_rules.hpp"
 #include "quiz/score_review.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/text.hpp"
 #include "frame/explorer_data.hpp"
 #include "frame/prompts.hpp"
 #include "frame/results_log.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -1,10 +1,10 @@
-#include "console/device_sound.hpp"
+#include "sound/device_sound.hpp"
 
 #include <cstdint>
 #include <utility>
 
-#include "console/sdl_audio_calls.hpp"
-#include "console/square_synth.hpp"
+#include "sound/sdl_audio_calls.hpp"
+#include "sound/square_synth.hpp"
 
 namespace zf {
 

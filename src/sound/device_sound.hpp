@@ -2,7 +2,7 @@
 // Sound through the system's audio device.
 #include <memory>
 
-#include "console/sound_sink.hpp"
+#include "sound/sound_sink.hpp"
 
 namespace zf {
 

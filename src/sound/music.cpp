@@ -1,4 +1,4 @@
-#include "console/music.hpp"
+#include "sound/music.hpp"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "console/sdl_audio_calls.hpp"
+#include "sound/sdl_audio_calls.hpp"
 
 namespace zf {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "console/shared_library.hpp"
+#include "system/shared_library.hpp"
 
 #define ZF_SDL_AUDIO_CALLS(X) \
   X(SDL_Init)                 \

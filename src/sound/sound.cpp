@@ -1,9 +1,7 @@
-#include "console/sound.hpp"
+#include "sound/sound.hpp"
 
 #include <algorithm>
 #include <vector>
-
-#include "console/front_end.hpp"
 
 namespace zf {
 
@@ -14,8 +12,8 @@ constexpr double kQueuePoll = 0.01;   // seconds between looks at a full or drai
 constexpr double kDeviceSlack = 1.0;  // longest wait beyond what the queue said it held
 }  // namespace
 
-Sound::Sound(std::unique_ptr<SoundSink> sink, Clock& clock, FrontEnd& front_end)
-    : sink_(std::move(sink)), clock_(clock), front_end_(front_end) {}
+Sound::Sound(std::unique_ptr<SoundSink> sink, Clock& clock, std::function<void()> bell)
+    : sink_(std::move(sink)), clock_(clock), bell_(std::move(bell)) {}
 
 void Sound::queue(const SoundEvent& event) {
   while (sink_->full(clock_.now())) clock_.sleep(kQueuePoll);
@@ -24,7 +22,7 @@ void Sound::queue(const SoundEvent& event) {
 
 void Sound::beep() {
   if (!sink_->audible()) {
-    front_end_.bell();
+    bell_();
     return;
   }
   queue({kTimerClock / 1492.0, kBeepTicks});

@@ -1,20 +1,20 @@
 #pragma once
 // The sound queue: beeps, tones and music strings go into one queue that plays in the
 // background while the program goes on.
+#include <functional>
 #include <memory>
 #include <string_view>
 
-#include "console/clock.hpp"
-#include "console/music.hpp"
-#include "console/sound_sink.hpp"
+#include "sound/music.hpp"
+#include "sound/sound_sink.hpp"
+#include "system/clock.hpp"
 
 namespace zf {
 
-class FrontEnd;
-
 class Sound {
  public:
-  Sound(std::unique_ptr<SoundSink> sink, Clock& clock, FrontEnd& front_end);
+  // bell rings the front end's own bell, for a beep when the sink makes no sound.
+  Sound(std::unique_ptr<SoundSink> sink, Clock& clock, std::function<void()> bell);
 
   // An 800 Hz tone (timer divisor 1492), about a quarter of a second.
   void beep();
@@ -33,7 +33,7 @@ class Sound {
 
   std::unique_ptr<SoundSink> sink_;
   Clock& clock_;
-  FrontEnd& front_end_;
+  std::function<void()> bell_;
   MusicState state_;
 };
 

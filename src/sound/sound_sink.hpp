@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "console/music.hpp"
+#include "sound/music.hpp"
 
 namespace zf {
 

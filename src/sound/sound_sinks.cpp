@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "console/sound_sink.hpp"
-#include "console/square_synth.hpp"
+#include "sound/sound_sink.hpp"
+#include "sound/square_synth.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/square_synth.hpp"
+#include "sound/square_synth.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/music.hpp"
+#include "sound/music.hpp"
 
 namespace zf {
 

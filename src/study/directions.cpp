@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/text.hpp"
 #include "frame/explorer_table.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "console/text.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
 #include "quiz/score_review.hpp"
 #include "study/search_match.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

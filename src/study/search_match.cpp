@@ -1,6 +1,6 @@
 #include "study/search_match.hpp"
 
-#include "console/text.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/clock.hpp"
+#include "system/clock.hpp"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "console/local_time.hpp"
+#include "system/local_time.hpp"
 
 #include <time.h>
 

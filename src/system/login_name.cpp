@@ -1,4 +1,4 @@
-#include "console/login_name.hpp"
+#include "system/login_name.hpp"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "console/page_memory.hpp"
+#include "system/page_memory.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

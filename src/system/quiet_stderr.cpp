@@ -1,4 +1,4 @@
-#include "console/quiet_stderr.hpp"
+#include "system/quiet_stderr.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/write_fully.hpp"
+#include "system/write_fully.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZF_SANITIZER_REPORTS 1

@@ -1,4 +1,4 @@
-#include "console/sha256.hpp"
+#include "system/sha256.hpp"
 
 #include <nettle/sha2.h>
 

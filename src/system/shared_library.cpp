@@ -1,4 +1,4 @@
-#include "console/shared_library.hpp"
+#include "system/shared_library.hpp"
 
 #include <dlfcn.h>
 

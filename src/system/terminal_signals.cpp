@@ -1,4 +1,4 @@
-#include "console/terminal_signals.hpp"
+#include "system/terminal_signals.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/write_fully.hpp"
+#include "system/write_fully.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/curses_front_end.hpp"
+#include "terminal/curses_front_end.hpp"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.hpp"
-#include "console/curses_keys.hpp"
-#include "console/curses_palette.hpp"
-#include "console/terminal_signals.hpp"
+#include "system/terminal_signals.hpp"
+#include "terminal/curses_keys.hpp"
+#include "terminal/curses_palette.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/front_end.hpp"
-#include "console/quiet_stderr.hpp"
+#include "system/quiet_stderr.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/curses_keys.hpp"
+#include "terminal/curses_keys.hpp"
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "console/cp437.hpp"
 #include "console/keys.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "console/curses_palette.hpp"
+#include "terminal/curses_palette.hpp"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

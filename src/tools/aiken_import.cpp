@@ -1,4 +1,4 @@
-#include "exams/aiken_import.hpp"
+#include "tools/aiken_import.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // and "ANSWER: X" naming the right one.
 #include <string_view>
 
-#include "exams/question_bank.hpp"
+#include "tools/question_bank.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "exams/check_tool.hpp"
+#include "tools/check_tool.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +8,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "console/cp437.hpp"
-#include "console/text.hpp"
 #include "exams/title_fit.hpp"
-#include "exams/tool_reading.hpp"
 #include "frame/prompts.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
+#include "tools/tool_reading.hpp"
 
 namespace zf {
 

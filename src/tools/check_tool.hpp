@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "exams/tool_reading.hpp"
+#include "tools/tool_reading.hpp"
 
 namespace zf {
 

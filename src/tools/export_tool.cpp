@@ -1,4 +1,4 @@
-#include "exams/export_tool.hpp"
+#include "tools/export_tool.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <functional>
 #include <ostream>
 
-#include "console/cp437.hpp"
-#include "console/replace_file.hpp"
-#include "exams/aiken_import.hpp"
+#include "files/replace_file.hpp"
 #include "frame/prompts.hpp"
+#include "text/cp437.hpp"
+#include "tools/aiken_import.hpp"
 
 namespace zf {
 

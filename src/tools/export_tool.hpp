@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exams/check_tool.hpp"
-#include "exams/tool_reading.hpp"
+#include "tools/check_tool.hpp"
+#include "tools/tool_reading.hpp"
 
 namespace zf {
 

@@ -1,10 +1,10 @@
-#include "exams/gift_import.hpp"
+#include "tools/gift_import.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "console/text.hpp"
-#include "exams/html_text.hpp"
+#include "text/text.hpp"
+#include "tools/html_text.hpp"
 
 namespace zf {
 

@@ -3,7 +3,7 @@
 // ("text {=right ~wrong ...}") are taken; every other kind is passed over with its reason.
 #include <string_view>
 
-#include "exams/question_bank.hpp"
+#include "tools/question_bank.hpp"
 
 namespace zf {
 

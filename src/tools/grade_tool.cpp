@@ -1,4 +1,4 @@
-#include "exams/grade_tool.hpp"
+#include "tools/grade_tool.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <numeric>
 #include <ostream>
 
-#include "console/cp437.hpp"
-#include "console/csv.hpp"
-#include "console/replace_file.hpp"
-#include "console/whole_file.hpp"
+#include "files/csv.hpp"
+#include "files/replace_file.hpp"
+#include "files/whole_file.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

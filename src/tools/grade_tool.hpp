@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exams/key_reading.hpp"
+#include "tools/key_reading.hpp"
 
 namespace zf {
 

@@ -1,9 +1,9 @@
-#include "exams/html_text.hpp"
+#include "tools/html_text.hpp"
 
 #include <cctype>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 

@@ -1,13 +1,13 @@
-#include "exams/import_tool.hpp"
+#include "tools/import_tool.hpp"
 
 #include <filesystem>
 #include <ostream>
 
-#include "console/replace_file.hpp"
-#include "console/text.hpp"
-#include "exams/aiken_import.hpp"
-#include "exams/gift_import.hpp"
 #include "exams/reader.hpp"
+#include "files/replace_file.hpp"
+#include "text/text.hpp"
+#include "tools/aiken_import.hpp"
+#include "tools/gift_import.hpp"
 
 namespace zf {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "exams/test_writer.hpp"
+#include "tools/tst_writer.hpp"
 
 namespace zf {
 

@@ -1,14 +1,14 @@
-#include "exams/key_reading.hpp"
+#include "tools/key_reading.hpp"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "console/csv.hpp"
-#include "console/text.hpp"
-#include "console/whole_file.hpp"
 #include "exams/file_names.hpp"
 #include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
+#include "files/csv.hpp"
+#include "files/whole_file.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

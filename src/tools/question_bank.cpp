@@ -1,4 +1,4 @@
-#include "exams/question_bank.hpp"
+#include "tools/question_bank.hpp"
 
 namespace zf {
 

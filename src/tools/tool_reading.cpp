@@ -1,4 +1,4 @@
-#include "exams/tool_reading.hpp"
+#include "tools/tool_reading.hpp"
 
 namespace zf {
 

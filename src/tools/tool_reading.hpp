@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/page_memory.hpp"
-#include "console/text.hpp"
 #include "exams/reader.hpp"
+#include "system/page_memory.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -1,4 +1,4 @@
-#include "exams/test_writer.hpp"
+#include "tools/tst_writer.hpp"
 
 #include <algorithm>
 #include <map>
@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "console/cp437.hpp"
-#include "console/text.hpp"
 #include "exams/title_fit.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exams/question_bank.hpp"
+#include "tools/question_bank.hpp"
 
 namespace zf {
 

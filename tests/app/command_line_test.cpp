@@ -1,5 +1,5 @@
 // The command line: platform settings only; a wrong option is status 64 before the screen.
-#include "console/command_line.hpp"
+#include "app/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf {

@@ -17,9 +17,9 @@
 #include <map>
 #include <optional>
 
-#include "app.hpp"
-#include "exams_support.hpp"
-#include "frame/main_menu.hpp"
+#include "app/app.hpp"
+#include "app/main_menu.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

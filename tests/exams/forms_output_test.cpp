@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

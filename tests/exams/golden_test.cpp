@@ -2,7 +2,7 @@
 // one printed form of a small test, byte for byte as committed under golden/.
 #include <gtest/gtest.h>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/csv.hpp"
-#include "console/sha256.hpp"
 #include "exams/whole_numbers.hpp"
-#include "exams_support.hpp"
+#include "files/csv.hpp"
+#include "support/exams_support.hpp"
+#include "system/sha256.hpp"
 
 namespace zf::test {
 namespace {

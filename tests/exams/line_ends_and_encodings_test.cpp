@@ -2,7 +2,7 @@
 // like UTF-8; and typed drive paths that try to leave their drive.
 #include <gtest/gtest.h>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

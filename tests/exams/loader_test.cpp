@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "exams/on_screen.hpp"
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

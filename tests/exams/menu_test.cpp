@@ -2,7 +2,7 @@
 // through the headless front end.
 #include <gtest/gtest.h>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "exams/loader.hpp"
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

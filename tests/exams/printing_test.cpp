@@ -5,11 +5,11 @@
 // session wrote at its exit.
 #include <gtest/gtest.h>
 
-#include "console/cups_printer.hpp"
-#include "console/errors.hpp"
-#include "exams_support.hpp"
-#include "private_cups.hpp"
+#include "printing/cups_printer.hpp"
+#include "support/exams_support.hpp"
+#include "support/private_cups.hpp"
 #include "support/program_process.hpp"
+#include "system/errors.hpp"
 
 namespace zf::test {
 namespace {

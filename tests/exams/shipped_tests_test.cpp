@@ -1,11 +1,11 @@
 // The four test files that ship with the program load cleanly and can be taken on screen.
 #include <gtest/gtest.h>
 
-#include "exams/on_screen.hpp"
-#include "exams/loader.hpp"
 #include "exams/file_names.hpp"
-#include "exams_support.hpp"
+#include "exams/loader.hpp"
+#include "exams/on_screen.hpp"
 #include "frame/prompts.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 #include "support/program_process.hpp"
 
 namespace zf::test {

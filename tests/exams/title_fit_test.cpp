@@ -6,9 +6,9 @@
 
 #include <sstream>
 
-#include "exams/check_tool.hpp"
 #include "exams/file_names.hpp"
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
+#include "tools/check_tool.hpp"
 
 namespace zf::test {
 namespace {

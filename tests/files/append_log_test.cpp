@@ -1,6 +1,6 @@
 // The results log's appends: a header only in front of the first row, whole rows from copies
 // of the program writing at once, and a failure told instead of a lost row passed over.
-#include "console/append_log.hpp"
+#include "files/append_log.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <map>
 #include <sstream>
 
-#include "console/local_time.hpp"
-#include "console/sha256.hpp"
+#include "system/local_time.hpp"
+#include "system/sha256.hpp"
 
 namespace zf {
 namespace {

@@ -1,6 +1,6 @@
 // Comma-separated values: fields quoted as RFC 4180 has them, and records read back from any
 // line ends, with malformed records told by their line.
-#include "console/csv.hpp"
+#include "files/csv.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Sequential files: whole input files, writing with CR LF, temporary names, drives.
-#include "console/files.hpp"
+#include "files/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/drives.hpp"
-#include "console/errors.hpp"
+#include "files/drives.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 namespace {

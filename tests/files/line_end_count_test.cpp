@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace zf {
 namespace {

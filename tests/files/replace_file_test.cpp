@@ -1,4 +1,4 @@
-#include "console/replace_file.hpp"
+#include "files/replace_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,9 +7,9 @@
 
 #include <regex>
 
-#include "console/csv.hpp"
-#include "console/login_name.hpp"
-#include "exams_support.hpp"
+#include "files/csv.hpp"
+#include "support/exams_support.hpp"
+#include "system/login_name.hpp"
 
 namespace zf::test {
 namespace {

@@ -1,8 +1,8 @@
 // The title screen at start-up and the five error screens.
 #include <gtest/gtest.h>
 
+#include "app/main_menu.hpp"
 #include "frame/error_screens.hpp"
-#include "frame/main_menu.hpp"
 #include "support/console_fixture.hpp"
 #include "support/headless_run.hpp"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/csv.hpp"
-#include "exams/grade_tool.hpp"
+#include "files/csv.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "tools/grade_tool.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

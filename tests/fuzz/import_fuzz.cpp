@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "exams/check_tool.hpp"
-#include "exams/import_tool.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "tools/check_tool.hpp"
+#include "tools/import_tool.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/headless_front_end.hpp"
 #include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "headless/headless_front_end.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 

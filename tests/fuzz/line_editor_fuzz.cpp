@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/cp437.hpp"
-#include "console/headless_front_end.hpp"
 #include "console/keys.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "headless/headless_front_end.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 

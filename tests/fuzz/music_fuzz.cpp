@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.hpp"
-#include "console/headless_front_end.hpp"
-#include "console/music.hpp"
-#include "console/sound.hpp"
-#include "console/sound_sink.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "headless/headless_front_end.hpp"
+#include "sound/music.hpp"
+#include "sound/sound.hpp"
+#include "sound/sound_sink.hpp"
+#include "system/clock.hpp"
 
 namespace {
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(front_end.has_value());
   zf::Clock clock(true);
   std::vector<zf::SoundEvent> queued;
-  zf::Sound sound(std::make_unique<RecordingSink>(queued), clock, *front_end);
+  zf::Sound sound(std::make_unique<RecordingSink>(queued), clock, [&] { front_end->bell(); });
   sound.play(first);
   FUZZ_CHECK(queued.size() == after_first);
   FUZZ_CHECK(sound.state().background == background_after_first);

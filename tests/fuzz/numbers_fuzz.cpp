@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "text/text.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "console/curses_keys.hpp"
 #include "console/keys.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "terminal/curses_keys.hpp"
 
 namespace {
 

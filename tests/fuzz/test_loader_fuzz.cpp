@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/text.hpp"
-#include "exams/check_tool.hpp"
 #include "exams/loader.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "support/console_fixture.hpp"
+#include "text/text.hpp"
+#include "tools/check_tool.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The CUPS back end without a destination to print on: the printer's "device not ready".
-#include "console/cups_printer.hpp"
+#include "printing/cups_printer.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console/errors.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 namespace {

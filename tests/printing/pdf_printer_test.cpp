@@ -1,6 +1,6 @@
 // The PDF printer: pages, columns and glyphs as poppler reads them back, the paper sizes, and
 // the file left behind by complete, empty, failed and interrupted runs.
-#include "console/pdf_printer.hpp"
+#include "printing/pdf_printer.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/errors.hpp"
-#include "console/printer.hpp"
+#include "printing/printer.hpp"
+#include "system/errors.hpp"
+#include "text/cp437.hpp"
 
 namespace zf {
 namespace {

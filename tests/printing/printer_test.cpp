@@ -1,10 +1,10 @@
 // The printer's print position (the 80-column break, tabs) and a printed run over a back end
 // that fails: what it did not take is kept and sent again, or given up.
-#include "console/printer.hpp"
+#include "printing/printer.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console/errors.hpp"
+#include "system/errors.hpp"
 
 namespace zf {
 namespace {

@@ -3,9 +3,9 @@
 // screen dump shows them.
 #include <string>
 
-#include "console/cp437.hpp"
 #include "frame/explorer_data.hpp"
 #include "support/headless_run.hpp"
+#include "text/cp437.hpp"
 
 namespace zf::test {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/device_sound.hpp"
-#include "console/sound_probe.hpp"
-#include "console/square_synth.hpp"
+#include "sound/device_sound.hpp"
+#include "sound/sound_probe.hpp"
+#include "sound/square_synth.hpp"
 
 namespace zf::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <regex>
 #include <set>
 
-#include "console/sound_probe.hpp"
+#include "app/main_menu.hpp"
 #include "frame/error_screens.hpp"
-#include "frame/main_menu.hpp"
+#include "sound/sound_probe.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf::test {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "console/music.hpp"
-#include "console/sound_probe.hpp"
+#include "sound/music.hpp"
+#include "sound/sound_probe.hpp"
 
 namespace zf::test {
 namespace {

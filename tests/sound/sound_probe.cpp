@@ -1,4 +1,4 @@
-#include "console/sound_probe.hpp"
+#include "sound/sound_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,6 @@ void RecordingSink::submit(const SoundEvent& event, double now) {
 double RecordingSink::pending_seconds(double now) const { return std::max(0.0, end_ - now); }
 
 SoundRig::SoundRig(std::unique_ptr<SoundSink> sink)
-    : front_end_(no_keys(out_)), sound_(std::move(sink), clock_, *front_end_) {}
+    : front_end_(no_keys(out_)), sound_(std::move(sink), clock_, [this] { front_end_->bell(); }) {}
 
 }  // namespace zf::test

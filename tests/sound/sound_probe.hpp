@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.hpp"
-#include "console/headless_front_end.hpp"
-#include "console/sound.hpp"
-#include "console/sound_sink.hpp"
 #include "frame/context.hpp"
+#include "headless/headless_front_end.hpp"
+#include "sound/sound.hpp"
+#include "sound/sound_sink.hpp"
+#include "system/clock.hpp"
 
 namespace zf::test {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/sound_probe.hpp"
+#include "sound/sound_probe.hpp"
 
 namespace zf::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <regex>
 
-#include "console/music.hpp"
-#include "console/sound_probe.hpp"
+#include "sound/music.hpp"
+#include "sound/sound_probe.hpp"
 
 namespace zf::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "console/sound_probe.hpp"
+#include "sound/sound_probe.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf::test {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/sound_sink.hpp"
 #include "frame/explorer_data.hpp"
+#include "sound/sound_sink.hpp"
 #include "support/console_fixture.hpp"
 #include "support/headless_run.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text.hpp"
 #include "support/console_fixture.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/headless_front_end.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/load_explorer_table.hpp"
+#include "headless/headless_front_end.hpp"
 
 namespace zf::test {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/headless_front_end.hpp"
-#include "exams/loaded.hpp"
 #include "frame/context.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/load_explorer_table.hpp"
+#include "frame/loaded.hpp"
+#include "headless/headless_front_end.hpp"
 #include "support/console_fixture.hpp"
 #include "support/headless_run.hpp"
 

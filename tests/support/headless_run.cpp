@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace zf::test {
 

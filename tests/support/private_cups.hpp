@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 #include "support/program_process.hpp"
 
 namespace zf::test {

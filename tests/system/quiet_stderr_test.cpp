@@ -1,6 +1,6 @@
 // What libraries write to standard error while the program runs: swallowed, or kept and shown
 // afterwards with ZANDERFELL_DEBUG=1.
-#include "console/quiet_stderr.hpp"
+#include "system/quiet_stderr.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

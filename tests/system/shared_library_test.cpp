@@ -1,6 +1,6 @@
 // Libraries opened by soname when first needed: a missing library or symbol fails cleanly, a
 // present one gives working functions, and each table of calls is complete in its library.
-#include "console/shared_library.hpp"
+#include "system/shared_library.hpp"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "console/cairo_calls.hpp"
-#include "console/cups_calls.hpp"
-#include "console/sdl_audio_calls.hpp"
+#include "printing/cairo_calls.hpp"
+#include "printing/cups_calls.hpp"
+#include "sound/sdl_audio_calls.hpp"
 
 namespace zf {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/curses_keys.hpp"
 #include "console/keys.hpp"
+#include "terminal/curses_keys.hpp"
 
 namespace zf {
 namespace {

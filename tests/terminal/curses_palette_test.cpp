@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "console/curses_palette.hpp"
+#include "terminal/curses_palette.hpp"
 
 namespace zf {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/byte_finder.hpp"
+#include "text/byte_finder.hpp"
 
 #include <gtest/gtest.h>
 

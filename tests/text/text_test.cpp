@@ -1,7 +1,7 @@
 // Number conversion, searching, upper case and the numeric pictures.
-#include <gtest/gtest.h>
+#include "text/text.hpp"
 
-#include "console/text.hpp"
+#include <gtest/gtest.h>
 
 namespace zf {
 namespace {

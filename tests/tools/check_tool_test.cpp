@@ -1,17 +1,17 @@
 // zanderfell --check: a test file read as the loader reads it, and what the loader would not
 // tell a teacher, one "FILE:LINE: message" line a problem.
-#include "exams/check_tool.hpp"
+#include "tools/check_tool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "exams/file_names.hpp"
 #include "exams/loader.hpp"
 #include "exams/on_screen.hpp"
-#include "exams_support.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

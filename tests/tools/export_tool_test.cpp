@@ -1,17 +1,17 @@
 // zanderfell --export gift|aiken: the exports are read back by the formats' published import
 // rules and compared with what load_test loads.
-#include "exams/export_tool.hpp"
+#include "tools/export_tool.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app.hpp"
-#include "console/cp437.hpp"
+#include "app/app.hpp"
 #include "exams/file_names.hpp"
 #include "exams/loader.hpp"
 #include "exams/on_screen.hpp"
-#include "exams_support.hpp"
 #include "frame/prompts.hpp"
+#include "support/exams_support.hpp"
 #include "support/file_size_limit.hpp"
+#include "text/cp437.hpp"
 
 namespace zf::test {
 namespace {

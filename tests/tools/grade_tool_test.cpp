@@ -1,11 +1,11 @@
 // zanderfell --grade: sheets graded against the key manifest of their forms, an item analysis
 // whose figures are worked out here by hand, and bad answer and key files told by their line.
-#include "exams/grade_tool.hpp"
+#include "tools/grade_tool.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console/csv.hpp"
-#include "exams_support.hpp"
+#include "files/csv.hpp"
+#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {

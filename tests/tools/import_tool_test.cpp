@@ -1,24 +1,24 @@
 // zanderfell --import gift|aiken: small banks of every rule, banks that are broken, and the
 // shipped tests exported and imported back.
-#include "exams/import_tool.hpp"
+#include "tools/import_tool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "console/command_line.hpp"
-#include "exams/check_tool.hpp"
+#include "app/command_line.hpp"
 #include "exams/file_names.hpp"
 #include "exams/loader.hpp"
 #include "exams/on_screen.hpp"
-#include "exams_support.hpp"
 #include "frame/prompts.hpp"
+#include "support/exams_support.hpp"
+#include "tools/check_tool.hpp"
 
 namespace zf::test {
 namespace {
 
 const std::filesystem::path kBanks =
-    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "import_fixtures";
+    std::filesystem::path(ZF_TEST_SOURCE_DIR) / "tools" / "import_fixtures";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
