@@ -9,9 +9,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/text.hpp"
+
 namespace zf {
 
 namespace {
+
+// The usage and --help keep to the width of a standard terminal.
+constexpr std::size_t kHelpColumns = 80;
 
 bool valid_sound(const std::string& s) {
   return s == "on" || s == "off" || (s.rfind("wav:", 0) == 0 && s.size() > 4) ||
@@ -129,8 +134,9 @@ std::string sound_file_problem(const CommandLine& cl) {
 std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
-         "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH] [--paper a4|letter]\n"
-         "                  [--exam-encoding cp437|utf8] [--results FILE]\n"
+         "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH]\n"
+         "                  [--paper a4|letter] [--exam-encoding cp437|utf8]\n"
+         "                  [--results FILE]\n"
          "       zanderfell --check FILE.TST\n"
          "       zanderfell --export gift|aiken FILE.TST [OUT]\n"
          "       zanderfell --import gift|aiken FILE [OUT.TST]\n"
@@ -143,7 +149,7 @@ std::string help_text() {
     std::string_view option;
     std::string_view text;
   };
-  // One line per option: what it does and its default. The usage above spells out the values.
+  // One entry per option: what it does and its default. The usage above spells out the values.
   static constexpr OptionHelp kOptions[] = {
       {"--headless", "run without a terminal: screens as text on standard output, virtual time"},
       {"--keys FILE|-", "the key script of --headless; - is standard input (default: -)"},
@@ -174,10 +180,16 @@ std::string help_text() {
   };
   std::size_t width = 0;
   for (const OptionHelp& o : kOptions) width = std::max(width, o.option.size());
+  // The descriptions start in one column and are wrapped at blanks to kHelpColumns; a
+  // description's further lines start in that column too.
+  const std::size_t column = 2 + width + 2;
   std::string text = usage_text() + "\noptions:\n";
   for (const OptionHelp& o : kOptions) {
-    text += "  " + std::string(o.option) + std::string(width + 2 - o.option.size(), ' ') +
-            std::string(o.text) + "\n";
+    std::string lead = "  " + std::string(o.option);
+    for (const std::string& line : wrap_words(o.text, kHelpColumns - column)) {
+      text += lead + std::string(column - lead.size(), ' ') + line + "\n";
+      lead.clear();
+    }
   }
   return text;
 }

@@ -48,7 +48,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
 std::string sound_file_problem(const CommandLine& cl);
 
 std::string usage_text();
-// The usage, then one line per option with what it does and its default.
+// The usage, then one entry per option with what it does and its default, wrapped to 80
+// columns: the option, then its description in a column of its own.
 std::string help_text();
 
 }  // namespace zf

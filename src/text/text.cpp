@@ -1,5 +1,6 @@
 #include "text/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -117,6 +118,34 @@ std::string fit_text(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
   return out;
+}
+
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    while (!word.empty()) {
+      if (!line.empty() && line.size() + 1 + word.size() <= width) {
+        line += ' ';
+        line += word;
+        word = {};
+      } else if (line.empty() && word.size() <= width) {
+        line = word;
+        word = {};
+      } else if (line.empty()) {
+        lines.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      } else {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace zf

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zf {
 
@@ -59,5 +60,8 @@ std::string format_picture(std::string_view picture, std::initializer_list<doubl
 
 // Pads with blanks or cuts to exactly width characters.
 std::string fit_text(std::string_view text, std::size_t width);
+
+// Words of the text in lines of at most width characters; a longer word is cut.
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
 
 }  // namespace zf

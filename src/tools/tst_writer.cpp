@@ -151,34 +151,6 @@ std::string import_cp437(std::string_view utf8) {
   return collapse_blanks(out);
 }
 
-std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto end = std::min(text.find(' ', at), text.size());
-    std::string_view word = text.substr(at, end - at);
-    at = end + 1;
-    while (!word.empty()) {
-      if (!line.empty() && line.size() + 1 + word.size() <= width) {
-        line += ' ';
-        line += word;
-        word = {};
-      } else if (line.empty() && word.size() <= width) {
-        line = word;
-        word = {};
-      } else if (line.empty()) {
-        lines.emplace_back(word.substr(0, width));
-        word.remove_prefix(width);
-      } else {
-        lines.push_back(std::move(line));
-        line.clear();
-      }
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 WrittenTest write_test_file(const QuestionBank& bank, std::string_view title) {
   WrittenTest w;
   w.skipped = bank.skipped;

@@ -29,7 +29,4 @@ WrittenTest write_test_file(const QuestionBank& bank, std::string_view title);
 // typographic quotes and dashes as their plain forms, "?" for what CP437 lacks.
 std::string import_cp437(std::string_view utf8);
 
-// Words of the text in lines of at most width characters; a longer word is cut.
-std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
-
 }  // namespace zf

@@ -99,11 +99,24 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(run({help}, &out, &err), 0) << help;
     EXPECT_EQ(err, "") << help;
     EXPECT_EQ(out.rfind(usage_text(), 0), 0u) << help;
-    // Then one line per option, each saying what it does; settings give their default.
+    // Then one entry per option, each saying what it does; settings give their default. An
+    // entry's further lines start in its description's column.
     std::istringstream lines(out.substr(usage_text().size()));
     std::vector<std::string> option_lines;
+    std::size_t column = 0;
     for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("  -", 0) == 0) option_lines.push_back(line);
+      if (line.rfind("  -", 0) == 0) {
+        option_lines.push_back(line);
+        const std::size_t gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << line;
+        const std::size_t at = line.find_first_not_of(' ', gap);
+        if (column == 0) column = at;
+        EXPECT_EQ(at, column) << line;
+      } else if (!option_lines.empty()) {
+        ASSERT_GT(column, 0u);
+        EXPECT_EQ(line.find_first_not_of(' '), column) << line;
+        option_lines.back() += " " + line.substr(column);
+      }
     }
     const std::pair<const char*, bool> options[] = {
         {"--drive", true},     {"--printer", true}, {"--paper", true},
@@ -124,10 +137,34 @@ TEST(CommandLine, HelpAndVersion) {
         EXPECT_NE(line->find("(default: "), std::string::npos) << *line;
       }
     }
+    EXPECT_EQ(std::count_if(option_lines.begin(), option_lines.end(),
+                            [](const std::string& l) {
+                              return l.ends_with(
+                                  "(default: the CUPS default destination when a server "
+                                  "answers, else ZANDERFELL.pdf in the current folder)");
+                            }),
+              1)
+        << out;
   }
-  EXPECT_NE(out.find("(default: the CUPS default destination when a server answers, else "
-                     "ZANDERFELL.pdf in the current folder)"),
-            std::string::npos);
+}
+
+TEST(CommandLine, HelpFitsEightyColumns) {
+  std::string out, err;
+  ASSERT_EQ(run({"--help"}, &out, &err), 0);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  std::istringstream lines(out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(line.find_first_of("\t\r"), std::string::npos) << line;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+  }
+  EXPECT_GT(count, 30);
+  // The usage a wrong option prints is the same width.
+  EXPECT_EQ(run({"--bogus"}, &out, &err), 64);
+  std::istringstream usage(err);
+  for (std::string line; std::getline(usage, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(CommandLine, ABadKeyScriptIsRefused) {
