@@ -12,7 +12,7 @@ const std::array<std::string_view, kPraiseCount> kPraiseWords = {
 const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     // 1
     {{"Ponce de Leon", "Spain", "Spain", "c1460", "1521", "1512-13; 1521",
-      "Disc Florida April 11, 1513; Expl coast St Johns R to Tampa",
+      "Disc Florida April 2, 1513; Expl coast St Johns R to Tampa",
       "Named Florida; Disc Gulf Stream; Wounded by Indians; Died Cuba 1521",
       "May have sailed on 2nd Columbus voyage 1493",
       "Occupation of Puerto Rico 1508; Governor 1509-12"}},
@@ -55,21 +55,21 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     // 8
     {{"Pedro M de Aviles", "Spain", "Spain", "?", "?", "1565",
       "Named adelantado of Florida by King Philip II March 1565",
-      "Founded St Augustine Sept 8, 1565; oldest city in the continental US",
+      "Est St Augustine Sept 8, 1565; oldest lasting European town, mainland US",
       "Captured French Fort Caroline on St Johns R Sept 1565",
       "Killed Ribault and his French captives at Matanzas Inlet Oct 1565"}},
     // 9
-    {{"Juan de Onate", "Mexico", "Spain", "c1549", "c1624", "1598-1605",
+    {{"Juan de Onate", "Mexico", "Spain", "c1549", "1626", "1598-1605",
       "Crossed Rio Grande near El Paso; claimed New Mexico April 1598",
       "Est colony at San Juan pueblo, first capital of New Mexico 1598",
       "Crushed revolt at Acoma pueblo and punished it harshly Jan 1599",
       "Reached Colorado R mouth 1605; carved name on El Morro April 1605"}},
     // 10
-    {{"Gaspard de Portola", "Spain", "Spain", "c1723", "1784", "1769-70",
+    {{"Gaspard de Portola", "Spain", "Spain", "c1716", "1786", "1769-70",
       "Governor of Baja California; expelled the Jesuits 1767-68",
       "Led land expedition to Alta California; at San Diego July 1769",
       "His scouts first Europeans to see San Francisco Bay Nov 1769",
-      "Est presidio of Monterey June 3, 1770; Governor of Puebla 1776-84"}},
+      "Est presidio of Monterey June 3, 1770; Governor of Puebla 1777-85"}},
     // 11
     {{"Junipero Serra", "Spain", "Spain", "1713", "1784", "1769-84",
       "Franciscan from Majorca; walked Veracruz to Mexico City 1749-50",
@@ -98,7 +98,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
     {{"Jacques Cartier", "France", "France", "1491", "1557", "1534-42",
       "Expl Newfoundland & Prince Edward Isl 1534; St Lawrence to Montreal 1535",
       "Disc Gulf of St Lawrence & R; claimed area for France at Gaspe Bay",
-      "Returned to France with 2 Indians; wintered at Stadacona (Quebec) 1535",
+      "Took Donnacona's sons 1534; wintered at Stadacona 1535-36; took him 1536",
       "Est Charlesbourg-Royal at Cape Rouge 1541; Roberval backs 3rd trip 1541"}},
     // 16
     {{"Samuel de Champlain", "France", "France", "1567", "1635", "1603-15",
@@ -137,7 +137,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
       "Went with La Salle down the Mississippi R to the Gulf 1682",
       "Founded Arkansas Post 1686; died of yellow fever at Mobile 1704"}},
     // 22
-    {{"Louis Hennepin", "Belgium", "France", "1640", "1705", "1678-79",
+    {{"Louis Hennepin", "Belgium", "France", "1626", "1705", "1678-79",
       "Recollect friar; came to Quebec 1675; joined La Salle 1678",
       "Wrote first published description of Niagara Falls, seen Dec 1678",
       "Captured by Sioux on upper Mississippi; named Falls of St Anthony 1680",
@@ -203,7 +203,7 @@ const std::array<ExplorerRecord, kExplorerCount> kExplorerData = {{
       "Built Kootenae House 1807; followed Columbia R to its mouth 1811",
       "Drew great map of the Northwest 1814; surveyed US border 1816-26"}},
     // 33
-    {{"Peter Skene Ogden", "Quebec", "England", "1794", "1854", "1821-54",
+    {{"Peter Skene Ogden", "Quebec", "England", "1790", "1854", "1821-54",
       "Taken into Hudson's Bay Co 1823 after North West Co merger",
       "Led Snake Country fur brigades 1824-30; met US trappers in Utah 1825",
       "Disc Humboldt R in Nevada 1828; made a chief factor 1834",
