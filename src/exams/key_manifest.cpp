@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kManifestFile = 2;
 constexpr std::size_t kPiece = 1 << 16;
+constexpr std::string_view kAnswerLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace
 
@@ -46,7 +47,9 @@ bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& fo
       const int q = form.questions[i];
       rows += form.letter;
       rows += ',' + std::to_string(i + 1) + ',' + std::to_string(q) + ',';
-      rows += right == std::string_view::npos ? '@' : static_cast<char>('A' + right);
+      append_csv_field(rows, right == std::string_view::npos
+                                 ? std::string_view("@")
+                                 : std::string_view(&kAnswerLetters[right], 1));
       rows += ',';
       rows += digits;
       rows += ',';

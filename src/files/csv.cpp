@@ -4,15 +4,30 @@
 
 namespace zf {
 
+bool csv_formula_start(std::string_view field) {
+  const std::size_t at = field.find_first_not_of('\'');
+  if (at == std::string_view::npos) return false;
+  const char c = field[at];
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+std::string_view csv_unguarded(std::string_view field) {
+  if (!field.empty() && field.front() == '\'' && csv_formula_start(field)) field.remove_prefix(1);
+  return field;
+}
+
 void append_csv_field(std::string& out, std::string_view text) {
+  const bool guarded = csv_formula_start(text);
   const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
     return c == ',' || c == '"' || c == '\r' || c == '\n';
   });
   if (!quoted) {
+    if (guarded) out += '\'';
     out.append(text);
     return;
   }
   out += '"';
+  if (guarded) out += '\'';
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;

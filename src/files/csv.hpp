@@ -8,7 +8,16 @@
 
 namespace zf {
 
-// One field: quoted when it holds a comma, a quote, CR or LF, with its quotes doubled.
+// True when a spreadsheet would take the field for a formula: after any leading apostrophes
+// it begins with "=", "+", "-", "@", TAB or CR.
+bool csv_formula_start(std::string_view field);
+// The field as written, without the apostrophe the writer put in front of a formula start:
+// one apostrophe less when csv_formula_start holds and the field begins with one. Fields of
+// older files, written without it, come back as they are.
+std::string_view csv_unguarded(std::string_view field);
+
+// One field: an apostrophe in front when csv_formula_start holds, so no spreadsheet runs it;
+// quoted when it holds a comma, a quote, CR or LF, with its quotes doubled.
 std::string csv_field(std::string_view text);
 void append_csv_field(std::string& out, std::string_view text);
 // The fields joined by commas and ended with CR LF.

@@ -129,5 +129,24 @@ TEST_F(KeyManifest, TheDigestIsOfTheBytesAsRead) {
             "bec?");  // as the CP437 exam file holds it
 }
 
+// A question text a spreadsheet would run as a formula is written with an apostrophe in front.
+TEST_F(KeyManifest, AFormulaTextIsWrittenAsText) {
+  write_bytes(tests_ / "FREN.TST",
+              crlf({"Formulas,2,2", "\\=HYPERLINK(\"http://evil/\";\"click\")\\", "yes", "no",
+                    "\\@SUM(1+1)\\", "yes", "no"}));
+  run(into_test("3") + "Y1{ENTER}N{ENTER}{ENTER}", {"--seed", "3"});
+  const std::string bytes = read_bytes(out_ / "FREN_KEY.CSV");
+  EXPECT_NE(bytes.find(",\"'=HYPERLINK(\"\"http://evil/\"\";\"\"click\"\")\","), std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find(",'@SUM(1+1),"), std::string::npos) << bytes;
+  std::set<std::string> texts;
+  for (const auto& row : manifest_rows(bytes)) {
+    ASSERT_EQ(row.size(), 8u);
+    texts.insert(std::string(csv_unguarded(row[5])));
+  }
+  EXPECT_EQ(texts,
+            (std::set<std::string>{"text", "=HYPERLINK(\"http://evil/\";\"click\")", "@SUM(1+1)"}));
+}
+
 }  // namespace
 }  // namespace zf::test

@@ -189,5 +189,16 @@ TEST_F(ResultsLog, ALogThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
   EXPECT_EQ(out_.names(), std::vector<std::string>{});
 }
 
+// A title a spreadsheet would run as a formula goes into the log with an apostrophe in front.
+TEST_F(ResultsLog, AFormulaTitleIsWrittenAsText) {
+  write_bytes(tests_ / "FREN.TST", "=1+2" + simple_test("", 1, 1));
+  run(into_test("1") + "A{ENTER}{ENTER}");
+  const auto rows = records_of(log());
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[1].fields.size(), 8u);
+  EXPECT_EQ(rows[1].fields[3], "'=1+2");
+  EXPECT_EQ(csv_unguarded(rows[1].fields[3]), "=1+2");
+}
+
 }  // namespace
 }  // namespace zf::test
