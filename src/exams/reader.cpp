@@ -82,64 +82,23 @@ void TestReader::decode(bool count_lines) {
     text_.shrink(mark_at);
   }
 
-  if (seen.taken && !seen.beyond_ascii) {
-    // Plain ASCII: CP437 as it stands.
-  } else if (text_.view().substr(0, 3) == kByteOrderMark) {
-    encoding_ = TextEncoding::kUtf8Marked;
-    text_.drop_front(kByteOrderMark.size());
-    if (count_lines) {
-      // Each "?" standing for a character CP437 lacks, by the line it stands on.
-      const std::string_view t = text_.view();
-      const Utf8Scan scan = scan_utf8(t, true);
-      std::vector<std::string> named;
-      if (scan.first != std::string_view::npos) {
-        for (std::size_t pos = 0; pos < t.size();) {
-          const auto b = static_cast<unsigned char>(t[pos]);
-          const std::size_t length = b < 0x80 ? 1 : utf8_length_at(t, pos);
-          if (b >= 0x80) {
-            std::size_t next = pos;
-            if (length == 0 || !unicode_to_cp437(next_utf8(t, next)))
-              named.push_back(character_at(t, pos));
-          }
-          pos += length > 0 ? length : 1;
-        }
-      }
-      std::vector<std::size_t> places;
-      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
-      int line = 1;
-      std::size_t counted = 0;
-      for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
-        line += breaks_in(text_.view(), counted, places[i]);
-        counted = places[i];
-        if (facts_.unmapped.empty() || facts_.unmapped.back().line != line)
-          facts_.unmapped.push_back({line, {}});
-        facts_.unmapped.back().characters.push_back(named[i]);
-      }
-    } else {
-      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
-    }
-  } else {
-    const Utf8Scan scan = scan_utf8(text_.view(), count_lines);
-    if (scan.beyond_ascii && scan.first == std::string_view::npos) {
-      encoding_ = TextEncoding::kUtf8;
-      text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
-    } else if (count_lines && scan.first != std::string_view::npos && scan.valid_beyond_ascii) {
-      facts_.cp437_line = line_of(text_.view(), scan.first);
-      if (!scan.first_is_byte) facts_.cp437_because = character_at(text_.view(), scan.first);
-    }
-  }
+  if (!(seen.taken && !seen.beyond_ascii)) decode_characters(count_lines);
 
   const bool any_cr =
       seen.taken ? seen.carriage_return : std::memchr(text_.data(), '\r', text_.size()) != nullptr;
-  end_ = any_cr ? '\r' : '\n';
-  ends_ = ByteFinder(text_.data(), text_.size(), end_);
-  if (!count_lines) return;
   const std::string_view t = text_.view();
   ByteSurvey ends = seen;
-  if (!seen.counted) {
+  if ((count_lines || any_cr) && !seen.counted) {
     ends = {};
     count_line_ends(t, ends);
   }
+  // Every CR followed by an LF, and LFs alone besides: a file edited on two systems, whose
+  // lines end at LF with any CR before it.
+  strip_cr_ =
+      any_cr && ends.carriage_returns == ends.cr_lf_pairs && ends.line_feeds > ends.cr_lf_pairs;
+  end_ = any_cr && !strip_cr_ ? '\r' : '\n';
+  ends_ = ByteFinder(text_.data(), text_.size(), end_);
+  if (!count_lines) return;
   line_ends_ = end_ == '\r' ? ends.carriage_returns : ends.line_feeds;
   if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
     facts_.lone_line_feeds = static_cast<int>(ends.line_feeds - ends.cr_lf_pairs);
@@ -154,6 +113,55 @@ void TestReader::decode(bool count_lines) {
   facts_.last_line =
       static_cast<int>(1 + ends.line_feeds + ends.carriage_returns - ends.cr_lf_pairs) -
       (ends_in_break ? 1 : 0);
+}
+
+void TestReader::decode_characters(bool count_lines) {
+  const bool marked = text_.view().substr(0, 3) == kByteOrderMark;
+  if (marked) {
+    text_.drop_front(kByteOrderMark.size());
+  } else {
+    const Utf8Scan scan = scan_utf8(text_.view(), count_lines);
+    if (scan.first != std::string_view::npos || !scan.beyond_ascii) {
+      // Not UTF-8 of ordinary text: CP437 as it stands.
+      if (count_lines && scan.first != std::string_view::npos && scan.valid_beyond_ascii) {
+        facts_.cp437_line = line_of(text_.view(), scan.first);
+        if (!scan.first_is_byte) facts_.cp437_because = character_at(text_.view(), scan.first);
+      }
+      return;
+    }
+  }
+  encoding_ = marked ? TextEncoding::kUtf8Marked : TextEncoding::kUtf8;
+  if (!count_lines) {
+    text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
+    return;
+  }
+  // Each character CP437 lacks (or byte that is not UTF-8), by the line it first stands on.
+  const std::string_view t = text_.view();
+  std::vector<std::string> named;
+  for (std::size_t pos = 0; pos < t.size();) {
+    const auto b = static_cast<unsigned char>(t[pos]);
+    const std::size_t length = b < 0x80 ? 1 : utf8_length_at(t, pos);
+    if (b >= 0x80) {
+      std::size_t next = pos;
+      if (length == 0 || !unicode_to_cp437(next_utf8(t, next)))
+        named.push_back(character_at(t, pos));
+    }
+    pos += length > 0 ? length : 1;
+  }
+  std::vector<std::size_t> places;
+  text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
+  int line = 1;
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
+    line += breaks_in(text_.view(), counted, places[i]);
+    counted = places[i];
+    const bool seen_before =
+        std::any_of(facts_.unmapped.begin(), facts_.unmapped.end(),
+                    [&](const UnmappedCharacter& u) { return u.character == named[i]; });
+    if (seen_before) continue;
+    const std::string_view shown = text_.view().substr(places[i], 1);
+    facts_.unmapped.push_back({line, named[i], std::string(shown)});
+  }
 }
 
 void TestReader::count_breaks_from(std::size_t to) {
@@ -176,10 +184,12 @@ bool TestReader::read_item(TestItem& item) {
     count_breaks_to(pos_);
     item.line = static_cast<int>(line_);
   }
-  const auto stops = [&](char c) { return c == ',' || c == end_; };
+  // With LF lines a CR can only stand before an LF: it ends the line as well.
+  const auto ends_line = [&](char c) { return c == end_ || (strip_cr_ && c == '\r'); };
+  const auto stops = [&](char c) { return c == ',' || ends_line(c); };
   if (d[pos_] == '"') {
     ++pos_;
-    while (pos_ < n && d[pos_] != '"' && d[pos_] != end_ && item.text.size() < kLongestLine)
+    while (pos_ < n && d[pos_] != '"' && !ends_line(d[pos_]) && item.text.size() < kLongestLine)
       item.text += d[pos_++];
     if (pos_ < n && d[pos_] == '"') ++pos_;
   } else {
@@ -195,7 +205,7 @@ bool TestReader::read_item(TestItem& item) {
     item.ended_at_comma = true;
   } else if (pos_ < n) {
     ++pos_;
-    if (end_ == '\r' && pos_ < n && d[pos_] == '\n') ++pos_;
+    if (d[pos_ - 1] == '\r' && pos_ < n && d[pos_] == '\n') ++pos_;
   }
   return true;
 }
@@ -221,7 +231,9 @@ void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) 
 
 std::string_view TestReader::rest_of_line() const {
   const std::string_view rest = text_.view().substr(pos_);
-  return rest.substr(0, rest.find(end_));
+  std::string_view line = rest.substr(0, rest.find(end_));
+  if (strip_cr_ && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace zf

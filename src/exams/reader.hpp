@@ -10,11 +10,14 @@
 //   read_question_lines(reader, counts.choices, [&](const TestLine& line) { ... });
 //
 // The text ends at Ctrl-Z. It is UTF-8 when it starts with a byte order mark, or when it is valid
-// UTF-8 whose every character above 127 is one that CP437 has; it is then read as CP437 (with a
-// mark, a character CP437 lacks becomes "?"). Otherwise its bytes are CP437 as they stand.
-// A file with any carriage return ends its lines at CR (a line feed after it is skipped, one
-// alone ends nothing); a file without one ends them at LF. A line holds at most 255 characters:
-// a longer one is read as several. Lines are places in the one text, never strings of their own.
+// UTF-8 holding a character above 127 and every such character is one of ordinary text
+// (ordinary_text_character); it is then read as CP437, a character CP437 lacks becoming "?".
+// Otherwise its bytes are CP437 as they stand.
+// A file without a carriage return ends its lines at LF; so does one whose every CR is
+// followed by an LF and which has LFs alone as well (the CR before an LF is no character).
+// Any other file with a CR ends its lines at CR (a line feed after it is skipped, one alone
+// ends nothing). A line holds at most 255 characters: a longer one is read as several. Lines
+// are places in the one text, never strings of their own.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +39,7 @@ std::string_view input_file_reason(WholeFileStatus status);
 
 enum class TextEncoding {
   kCp437,       // bytes as they stand
-  kUtf8,        // valid UTF-8, every character one CP437 has
+  kUtf8,        // valid UTF-8 of ordinary text
   kUtf8Marked,  // begins with a byte order mark
 };
 
@@ -79,20 +82,21 @@ struct SplitLine {
   int parts = 0;
 };
 
-// The characters of one line of a marked UTF-8 file that CP437 lacks, each read as "?".
-struct UnmappedCharacters {
+// A character of a UTF-8 file that CP437 lacks, where it first stands and what stands for it.
+struct UnmappedCharacter {
   int line = 0;
-  std::vector<std::string> characters;  // as UTF-8; a byte that is not UTF-8 as "byte 0xNN"
+  std::string character;  // as UTF-8; a byte that is not UTF-8 as "byte 0xNN"
+  std::string shown;      // the CP437 text read in its place
 };
 
 // What the teacher's tools say about the bytes; gathered only when lines are counted.
 struct TextFacts {
   // A file holding UTF-8 characters that is read as CP437: the line and the character (as UTF-8,
-  // or "byte 0xNN") that decided it.
+  // empty for a byte that is not UTF-8) that decided it.
   int cp437_line = 0;
   std::string cp437_because;
-  std::vector<UnmappedCharacters> unmapped;
-  int lone_line_feeds = 0;  // in a file with CRs: line feeds without a CR before them
+  std::vector<UnmappedCharacter> unmapped;  // each character once
+  int lone_line_feeds = 0;  // in a file ending lines at CR: line feeds without a CR before them
   int first_lone_line_feed = 0;
   int carriage_returns = 0;
   int text_after_end_mark = 0;  // the line of a Ctrl-Z that more text follows
@@ -107,10 +111,10 @@ class TestReader {
   explicit TestReader(FileBytes bytes, bool count_lines = false);
 
   TextEncoding encoding() const { return encoding_; }
-  // True when lines end at LF: the file holds no carriage return.
+  // True when lines end at LF (a CR before one is part of the line end).
   bool lf_lines() const { return end_ == '\n'; }
   const TextFacts& facts() const { return facts_; }
-  // The line ends of the text (CRs, or LFs in a file without CR), when lines are counted.
+  // The line ends of the text (CRs, or LFs when lines end at LF), when lines are counted.
   std::size_t line_ends() const { return line_ends_; }
 
   // The next item: leading blanks and line ends skipped; a quoted item runs to its closing
@@ -150,7 +154,7 @@ class TestReader {
     }
     // The loader's way: where reading stands is kept in locals for the whole question, as the
     // bytes each line moves could otherwise alias it and have it stored and loaded every line.
-    Cut cut{text_.data(), text_.size(), pos_, end_, ends_};
+    Cut cut{text_.data(), text_.size(), pos_, end_, strip_cr_, ends_};
     bool whole = true;
     line.line = line_;
     for (int got = 0; got < choices;) {
@@ -180,18 +184,22 @@ class TestReader {
   static constexpr std::size_t kLongestLine = 255;
 
   void decode(bool count_lines);
+  // Takes a text beyond ASCII as UTF-8 (converted to CP437) or leaves it CP437, by the rule.
+  void decode_characters(bool count_lines);
   // Where reading stands in the text, and how its line ends are found.
   struct Cut {
     char* data;
     std::size_t size;
     std::size_t pos;
     char end;
+    bool strip_cr;  // lines end at LF, and a CR before it belongs to the line end
     ByteFinder ends;
   };
   // Places the line that starts where reading stands (at most 255 characters) and moves past it
   // and its line end; the bytes of that line end (none when it has none).
   static std::size_t cut_line(Cut& cut, TestLine& line) {
     const std::size_t n = cut.size;
+    if (cut.strip_cr) return cut_cr_lf_line(cut, line);
     // The line end may follow a full line of 255 characters.
     const std::size_t reach = std::min(n - cut.pos, kLongestLine + 1);
     const std::size_t found = cut.ends.find(cut.pos, cut.pos + reach) - cut.pos;
@@ -206,8 +214,25 @@ class TestReader {
     ++cut.pos;
     return 2;
   }
+  // As cut_line, for lines that end at LF or at CR LF.
+  static std::size_t cut_cr_lf_line(Cut& cut, TestLine& line) {
+    // The line end (CR LF) may follow a full line of 255 characters.
+    const std::size_t reach = std::min(cut.size - cut.pos, kLongestLine + 2);
+    const std::size_t found = cut.ends.find(cut.pos, cut.pos + reach) - cut.pos;
+    const bool cr = found < reach && found > 0 && cut.data[cut.pos + found - 1] == '\r';
+    const std::size_t length = found < reach ? found - (cr ? 1 : 0) : kLongestLine + 1;
+    line.start = static_cast<std::uint32_t>(cut.pos);
+    if (length > kLongestLine) {
+      line.length = static_cast<std::uint8_t>(std::min(reach, kLongestLine));
+      cut.pos += line.length;
+      return 0;
+    }
+    line.length = static_cast<std::uint8_t>(length);
+    cut.pos += found + 1;
+    return cr ? 2 : 1;
+  }
   std::size_t cut_line(TestLine& line) {
-    Cut cut{text_.data(), text_.size(), pos_, end_, ends_};
+    Cut cut{text_.data(), text_.size(), pos_, end_, strip_cr_, ends_};
     line.line = line_;
     const std::size_t end_bytes = cut_line(cut, line);
     pos_ = cut.pos;
@@ -247,6 +272,7 @@ class TestReader {
   FileBytes text_;
   TextEncoding encoding_ = TextEncoding::kCp437;
   char end_ = '\r';
+  bool strip_cr_ = false;
   ByteFinder ends_;  // the line ends, found 64 bytes at a time
   std::size_t pos_ = 0;
   bool counting_ = false;

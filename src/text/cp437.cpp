@@ -48,6 +48,17 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t code) {
   return std::nullopt;
 }
 
+bool ordinary_text_character(char32_t code) {
+  if (code < 0x80) return true;
+  if (code >= 0xA0 && code <= 0x24F) return true;   // Latin-1, Extended-A and B
+  if (code >= 0x370 && code <= 0x3FF) return true;  // Greek
+  if ((code >= 0x2010 && code <= 0x2027) || (code >= 0x2030 && code <= 0x205E))
+    return true;                                      // general punctuation
+  if (code >= 0x20A0 && code <= 0x20CF) return true;  // currency
+  if (code >= 0x2500 && code <= 0x257F) return true;  // box drawing
+  return unicode_to_cp437(code).has_value();
+}
+
 char cp437_ascii_stand_in(std::uint8_t byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
   if (byte < 32) {
@@ -155,7 +166,7 @@ Utf8Scan scan_utf8(std::string_view text, bool whole) {
     if (fits) {
       std::size_t next = pos;
       scan.valid_beyond_ascii = true;
-      fits = unicode_to_cp437(next_utf8(text, next)).has_value();
+      fits = ordinary_text_character(next_utf8(text, next));
     }
     if (!fits && scan.first == std::string_view::npos) {
       scan.first = pos;

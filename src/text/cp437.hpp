@@ -21,13 +21,18 @@ std::string cp437_to_utf8(std::string_view cp437);
 // Decodes one UTF-8 character at pos (moving pos on); an invalid byte yields U+FFFD.
 char32_t next_utf8(std::string_view text, std::size_t& pos);
 
-// How a text stands as UTF-8 that CP437 can hold: first is where the first byte that is not
-// UTF-8, or the first character CP437 lacks, begins (npos when there is none); beyond_ascii
-// tells whether the text holds a byte above 127, valid_beyond_ascii whether it holds a valid
-// UTF-8 character above 127 anywhere.
+// A character beyond ASCII that ordinary text holds: one CP437 has, or a letter, digit,
+// punctuation mark or symbol of Latin-1, Latin Extended-A and B, Greek, general punctuation,
+// currency or box drawing. A test file whose characters are all such is taken as UTF-8.
+bool ordinary_text_character(char32_t code);
+
+// How a text stands as UTF-8 of ordinary text: first is where the first byte that is not
+// UTF-8, or the first character that is not ordinary text, begins (npos when there is none);
+// beyond_ascii tells whether the text holds a byte above 127, valid_beyond_ascii whether it
+// holds a valid UTF-8 character above 127 anywhere.
 struct Utf8Scan {
   std::size_t first = std::string_view::npos;
-  bool first_is_byte = false;  // first is a byte that is not UTF-8, not a character CP437 lacks
+  bool first_is_byte = false;  // first is a byte that is not UTF-8, not a character
   bool beyond_ascii = false;
   bool valid_beyond_ascii = false;
 };

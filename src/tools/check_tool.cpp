@@ -94,27 +94,26 @@ void check_bytes(const TestFileReading& r, Problems& p) {
           "this line is not UTF-8 although the file holds UTF-8 characters, so the whole file is "
           "read as CP437");
   } else if (f.cp437_line) {
-    const std::string c = quoted(f.cp437_because);
-    p.add(f.cp437_line, c +
-                            " is not in the PC character set (CP437), so the whole file is read "
-                            "as CP437; with a UTF-8 byte order mark it is read as UTF-8 and " +
-                            c + " as \"?\"");
+    p.add(f.cp437_line, quoted(f.cp437_because) +
+                            " is not a letter, digit, punctuation mark or symbol of ordinary text "
+                            "(Latin, Greek, punctuation, currency, box drawing), so the whole file "
+                            "is read as CP437; with a UTF-8 byte order mark it is read as UTF-8");
   }
-  for (const UnmappedCharacters& u : f.unmapped) {
-    std::string list;
-    for (const std::string& c : u.characters) {
-      if (!list.empty()) list += ", ";
-      list += c.rfind("byte ", 0) == 0 ? c : quoted(c);
+  for (const UnmappedCharacter& u : f.unmapped) {
+    if (u.character.rfind("byte ", 0) == 0) {
+      p.add(u.line, u.character + " is not UTF-8 and read as " + quoted(cp437_to_utf8(u.shown)));
+      continue;
     }
-    p.add(u.line, list + (u.characters.size() == 1 ? " is" : " are") +
-                      " not in the PC character set (CP437) and read as \"?\"");
+    p.add(u.line, quoted(u.character) +
+                      " is not in the PC character set (CP437): the screen and the printer show " +
+                      quoted(cp437_to_utf8(u.shown)));
   }
   if (f.lone_line_feeds > 0) {
     p.add(f.first_lone_line_feed,
           "the line ends in a line feed alone (LF; " + std::to_string(f.lone_line_feeds) +
               (f.lone_line_feeds == 1 ? " line does" : " lines do") +
-              ") and other lines in a carriage return (CR): in a file with CRs only a CR ends a "
-              "line");
+              ") and the file has a carriage return (CR) without a line feed after it: in such a "
+              "file only a CR ends a line");
   }
   for (const SplitLine& split : f.split_lines) {
     p.add(split.line, "the line has " + number(split.length) +

@@ -7,21 +7,24 @@
 namespace zf::test {
 namespace {
 
-// The French test saved with LF line ends shows the screens of the shipped CR LF file.
-TEST(LineEnds, AnLfTestShowsTheScreensOfItsCrLfTwin) {
+// The French test saved with LF line ends, and edited on two systems (every third line ended by
+// LF alone, the rest by CR LF), shows the screens of the shipped CR LF file.
+TEST(LineEnds, LfAndMixedTestsShowTheScreensOfTheirCrLfTwin) {
   const std::string keys =
       into_test("1", "2") + "{SNAP}A{ENTER}{SNAP}B{ENTER}{SNAP}C{ENTER}{ENTER}";
-  const auto lf = run_headless(keys, {"--drive", "A=" + (kCheckFixtures / "lf").string()});
   const auto crlf = run_headless(keys, {"--drive", "A=" + kData.string()});
-  ASSERT_GE(lf.screens.size(), 3u);
   ASSERT_GE(crlf.screens.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(screen_text(lf.screens[i], 1, 2, 9), "QUESTION:") << i;
-    EXPECT_EQ(lf.screens[i], crlf.screens[i]) << i;
+  for (const char* folder : {"lf", "mixed"}) {
+    const auto twin = run_headless(keys, {"--drive", "A=" + (kCheckFixtures / folder).string()});
+    ASSERT_GE(twin.screens.size(), 3u) << folder;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(screen_text(twin.screens[i], 1, 2, 9), "QUESTION:") << folder << " " << i;
+      EXPECT_EQ(twin.screens[i], crlf.screens[i]) << folder << " " << i;
+    }
+    const ToolRun check = run_tool({"--check", (kCheckFixtures / folder / "FREN.TST").string()});
+    EXPECT_EQ(check.status, 0) << folder;
+    EXPECT_EQ(check.out, "") << folder;
   }
-  const ToolRun check = run_tool({"--check", (kCheckFixtures / "lf" / "FREN.TST").string()});
-  EXPECT_EQ(check.status, 0);
-  EXPECT_EQ(check.out, "");
 }
 
 // The bytes C9 AA are valid UTF-8 for a letter CP437 lacks: the file stays CP437, and its exam

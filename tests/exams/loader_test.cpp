@@ -240,7 +240,11 @@ TEST(TestLoader, LongLinesAndLoneLineFeedsFollowTheLineRules) {
   ASSERT_EQ(long_lines.outcome, LoadOutcome::kLoaded);
   EXPECT_EQ(choices_of(long_lines.test, 1), Lines({std::string(255, 'L'), std::string(45, 'L')}));
 
-  const auto lone_lf = load_bytes(crlf({"t,1,2", "\\q\\", "one\ntwo", "three"}));
+  // Every CR before an LF: the LFs alone end lines too. A CR alone keeps the CR rules.
+  const auto mixed = load_bytes(crlf({"t,1,2", "\\q\\", "one\ntwo", "three"}));
+  ASSERT_EQ(mixed.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(choices_of(mixed.test, 1), Lines({"one", "two"}));
+  const auto lone_lf = load_bytes(crlf({"t,1,2", "\\q\\", "one\ntwo", "three\rfour"}));
   ASSERT_EQ(lone_lf.outcome, LoadOutcome::kLoaded);
   EXPECT_EQ(choices_of(lone_lf.test, 1), Lines({"one\ntwo", "three"}));
 

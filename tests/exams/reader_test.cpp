@@ -30,7 +30,7 @@ TEST(TestReaderLines, AFileWithCarriageReturnsEndsLinesAtThem) {
   } cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
       {"one\r\ntwo", {"one", "two"}},  // the last line needs no line end
-      {"a\nb\r\nc", {"a\nb", "c"}},    // a lone LF does not end a line
+      {"a\nb\rc\r\n", {"a\nb", "c"}},  // with a CR alone, a lone LF does not end a line
       {"a\rb\r", {"a", "b"}},          // a CR alone does
       {"a\r\n\r\nb\r\n", {"a", "", "b"}},
       {"a\r\nb\x1a"
@@ -64,7 +64,38 @@ TEST(TestReaderLines, AFileWithoutCarriageReturnsEndsLinesAtLineFeeds) {
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
   EXPECT_TRUE(TestReader(FileBytes("a\nb\n")).lf_lines());
-  EXPECT_FALSE(TestReader(FileBytes("a\nb\r\n")).lf_lines());
+  EXPECT_FALSE(TestReader(FileBytes("a\nb\r\nc\r")).lf_lines());
+}
+
+// A file edited on two systems: every CR stands before an LF, and some LFs stand alone. Both
+// CR LF and LF end lines, the CR is no character, and the 255-character rule holds as before.
+TEST(TestReaderLines, AFileOfCrLfAndLfLinesEndsLinesAtBoth) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+      {"a\n\r\nb\nc", {"a", "", "b", "c"}},
+      {"  a\r\n  b\nc\r\n", {"a  ", "b  ", "c"}},
+      {std::string(255, 'x') + "\r\ny\n", {std::string(255, 'x'), "y"}},
+      {std::string(254, 'x') + "\r\ny\n", {std::string(254, 'x'), "y"}},
+      {std::string(256, 'x') + "\r\ny\n", {std::string(255, 'x'), "x", "y"}},
+      {std::string(300, 'x') + "\nz\r\n", {std::string(255, 'x'), std::string(45, 'x'), "z"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+    TestReader reader{FileBytes(c.bytes)};
+    EXPECT_TRUE(reader.lf_lines()) << c.bytes;
+  }
+  // The items of the first line end at the CR too.
+  TestReader reader(FileBytes("\"Title\"\r\n2,4\r\nrest\nlast\n"));
+  Lines items;
+  TestItem item;
+  for (int i = 0; i < 3 && reader.read_item(item); ++i) items.push_back(item.text);
+  EXPECT_EQ(items, (Lines{"Title", "2", "4"}));
+  TestLine line;
+  ASSERT_TRUE(reader.next_line(line));
+  EXPECT_EQ(reader.view(line), "rest");
 }
 
 // Every line of 0 to 40 characters with each count of leading blanks, and lines of the longest
@@ -153,7 +184,7 @@ TEST(TestReaderLines, LinesArePlacesInTheReleasedText) {
   EXPECT_EQ(text.substr(lines[2].start, lines[2].length), "no");
 }
 
-TEST(TestReaderEncoding, Utf8OnlyWithAMarkOrWhenCp437HoldsEveryCharacter) {
+TEST(TestReaderEncoding, Utf8WithAMarkOrWhenEveryCharacterIsOneOfOrdinaryText) {
   const struct {
     std::string bytes;
     std::string text;
@@ -170,6 +201,36 @@ TEST(TestReaderEncoding, Utf8OnlyWithAMarkOrWhenCp437HoldsEveryCharacter) {
        "bad ?", TextEncoding::kUtf8Marked},
       {"\xEF\xBB\xBFplain", "plain", TextEncoding::kUtf8Marked},
       {"plain", "plain", TextEncoding::kCp437},
+      // One letter CP437 lacks (Latin-1's capital A with acute) keeps the file UTF-8.
+      {"Qui a fond\xC3\xA9 Qu\xC3\xA9"
+       "bec, \xC3\x81lvar?",
+       "Qui a fond\x82 Qu\x82"
+       "bec, ?lvar?",
+       TextEncoding::kUtf8},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "?\xA2"
+       "d?",
+       TextEncoding::kUtf8},                                                     // Latin Extended-A
+      {"\xCE\xB1\xCE\xBB", "\xE0?", TextEncoding::kUtf8},                        // Greek
+      {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC", "?q? ?", TextEncoding::kUtf8},  // quotes, euro
+      {"\xE2\x94\x8F\xE2\x94\x80", "?\xC4", TextEncoding::kUtf8},                // box drawing
+      // Other valid UTF-8 is not taken for ordinary text: the bytes stay CP437.
+      {"\xD0\x94"
+       "a",
+       "\xD0\x94"
+       "a",
+       TextEncoding::kCp437},  // Cyrillic
+      {"\xC2\x85"
+       "a",
+       "\xC2\x85"
+       "a",
+       TextEncoding::kCp437},  // a C1 control
+      {"\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a",
+       TextEncoding::kCp437},  // a zero-width space
   };
   for (const auto& c : cases) {
     TestReader reader{FileBytes(c.bytes)};

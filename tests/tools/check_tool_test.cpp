@@ -82,9 +82,12 @@ const std::vector<Case>& fixture_cases() {
         "it is read as 0",
         "3: the choice count \"Newfoundland\" is not a whole number; it is read as 0",
         "3: the choice count is 0, below 1; the test does not load"}},
+      // Letters of Latin Extended-A: the file is UTF-8, each letter CP437 lacks named once.
       {"UNMAPPED.TST",
-       {"2: \"\xC5\x82\" is not in the PC character set (CP437), so the whole file is read as "
-        "CP437; with a UTF-8 byte order mark it is read as UTF-8 and \"\xC5\x82\" as \"?\""}},
+       {"2: \"\xC5\x82\" is not in the PC character set (CP437): the screen and the printer show "
+        "\"?\"",
+        "3: \"\xC5\x84\" is not in the PC character set (CP437): the screen and the printer show "
+        "\"?\""}},
       {"utf8/FREN.TST", {}},
       {"cp437/FREN.TST", {}},
   };
@@ -116,14 +119,17 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
        {"1: the file ends before the choice count; the test does not load"}},
       // Without a carriage return, line feeds end the lines.
       {"line feeds alone", "t,1,2\n" + q + "\nyes\nno\n", {}},
-      {"line feeds alone among CR LF",
-       "t,1,2\r\n" + q + "\nyes\r\nno\r\nmaybe\r\n",
-       {"2: the line ends in a line feed alone (LF; 1 line does) and other lines in a carriage "
-        "return (CR): in a file with CRs only a CR ends a line",
+      // Every CR before an LF: LFs alone end lines too.
+      {"line feeds alone among CR LF", "t,1,2\r\n" + q + "\nyes\r\nno\r\n", {}},
+      {"line feeds alone and a CR alone",
+       "t,1,2\r\n" + q + "\nyes\r\nno\rmaybe\r\n",
+       {"2: the line ends in a line feed alone (LF; 1 line does) and the file has a carriage "
+        "return (CR) without a line feed after it: in such a file only a CR ends a line",
         "2: text after the closing backslash of question 1 is not shown"}},
       {"UTF-8 with a marked unmapped character",
        "\xEF\xBB\xBFt,1,2\r\n\\Who was Pawe\xC5\x82?\\\r\nyes\r\nno\r\n",
-       {"2: \"\xC5\x82\" is not in the PC character set (CP437) and read as \"?\""}},
+       {"2: \"\xC5\x82\" is not in the PC character set (CP437): the screen and the printer show "
+        "\"?\""}},
       {"text after Ctrl-Z",
        "t,1,2\r\n" + q + "\r\nyes\r\nno\r\n\x1a\r\nnotes\r\n",
        {"5: text after the end-of-file mark (Ctrl-Z) is not read"}},
@@ -134,7 +140,7 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
         "read as CP437"}},
       {"a byte order mark and a bad byte",
        "\xEF\xBB\xBFt,1,2\r\n" + q + "\r\nM\xE9nard\r\nno\r\n",
-       {"3: byte 0xE9 is not in the PC character set (CP437) and read as \"?\""}},
+       {"3: byte 0xE9 is not UTF-8 and read as \"?\""}},
       {"a count of zero", "t,0,4\r\n", {"1: the question count is 0: the test has no questions"}},
       {"a count with a fraction",
        "t,1.4,2\r\n" + q + "\r\nyes\r\nno\r\n",
