@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs with apt-get the Debian packages that building and running ZANDERFELL need and that
 # are not installed yet; with --tests also what the tests need (tmux, pdftotext and pdfinfo, a
-# CUPS server and its clients). Does nothing, and asks for no password, when all are there.
+# CUPS server and its clients, WebSocket clients and a headless browser for the classroom).
+# Does nothing, and asks for no password, when all are there.
 #
 #   tools/install-deps.sh            the compiler, CMake and the libraries
 #   tools/install-deps.sh --tests    those and the tests' tools
@@ -9,8 +10,9 @@ set -euo pipefail
 
 # GoogleTest is in the first list as configuring the project looks for it.
 build_packages=(g++ cmake pkg-config libncurses-dev libsdl2-dev libcups2-dev libcairo2-dev
-  fonts-dejavu-core nettle-dev libgtest-dev)
-test_packages=(tmux poppler-utils cups-daemon cups-client)
+  fonts-dejavu-core nettle-dev libwebsockets-dev libgtest-dev)
+test_packages=(tmux poppler-utils cups-daemon cups-client python3-websockets python3-selenium
+  chromium chromium-driver)
 
 packages=("${build_packages[@]}")
 if (($# == 1)) && [[ $1 == --tests ]]; then

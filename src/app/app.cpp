@@ -9,6 +9,7 @@
 
 #include "app/command_line.hpp"
 #include "app/main_menu.hpp"
+#include "app/web_mode.hpp"
 #include "console/console.hpp"
 #include "files/data_folder.hpp"
 #include "files/temporary_files.hpp"
@@ -159,6 +160,8 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     err << "zanderfell: " << problem << "\n";
     return kUsageError;
   }
+  if (cl->serve) return run_serve(*cl, out, err);
+  if (cl->web_session_fd >= 0) return run_web_session(*cl);
   // Stop and crash signals remove the temporaries of files being written; set up before the
   // terminal's own handlers, which pass such signals on.
   guard_temporaries();

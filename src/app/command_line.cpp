@@ -38,6 +38,54 @@ std::optional<std::uint64_t> parse_seed(const std::string& s) {
   return v;
 }
 
+// A whole number from low to high, else nullopt.
+std::optional<int> parse_bounded(const std::string& s, int low, int high) {
+  const auto v = parse_seed(s);
+  if (!v || *v < static_cast<std::uint64_t>(low) || *v > static_cast<std::uint64_t>(high))
+    return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// [HOST:]PORT of --serve; false when it is neither.
+bool parse_serve_address(const std::string& value, CommandLine& cl) {
+  std::string host = cl.serve_host;
+  std::string port = value;
+  if (const auto colon = value.rfind(':'); colon != std::string::npos) {
+    host = value.substr(0, colon);
+    port = value.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+      host = host.substr(1, host.size() - 2);
+    if (host.empty()) return false;
+  }
+  const auto number = parse_bounded(port, 0, 65535);
+  if (!number) return false;
+  cl.serve_host = host;
+  cl.serve_port = *number;
+  return true;
+}
+
+// The options that go only with --serve, and the printer and sound it does not take.
+bool check_serve_options(const CommandLine& cl, bool serve_setting_given, std::string& error) {
+  if (!cl.serve) {
+    if (serve_setting_given)
+      error = "--web-files, --max-sessions, --idle-minutes and --tls go with --serve";
+    return !serve_setting_given;
+  }
+  if (cl.headless) {
+    error = "--serve and --headless are two front ends: give one";
+    return false;
+  }
+  if (!cl.printer.empty()) {
+    error = "--serve prints each session's forms as a PDF in its folder: no --printer";
+    return false;
+  }
+  if (cl.sound != "on" && cl.sound != "off") {
+    error = "--serve takes --sound on or off: the pages play the sound";
+    return false;
+  }
+  return true;
+}
+
 bool is_teacher_tool(const std::string& arg) {
   const std::string name = arg.substr(0, arg.find('='));
   return name == "--check" || name == "--export" || name == "--import" || name == "--grade";
@@ -137,6 +185,8 @@ std::string usage_text() {
          "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH]\n"
          "                  [--paper a4|letter] [--exam-encoding cp437|utf8]\n"
          "                  [--results FILE]\n"
+         "       zanderfell --serve [HOST:]PORT [--web-files DIR] [--max-sessions N]\n"
+         "                  [--idle-minutes M] [--tls CERT KEY] [other options as above]\n"
          "       zanderfell --check FILE.TST\n"
          "       zanderfell --export gift|aiken FILE.TST [OUT]\n"
          "       zanderfell --import gift|aiken FILE [OUT.TST]\n"
@@ -166,7 +216,17 @@ std::string help_text() {
        "server answers, else ZANDERFELL.pdf in the current folder)"},
       {"--paper a4|letter", "page size of PDF output (default: from the locale, else a4)"},
       {"--exam-encoding ENC", "cp437 or utf8, the character set of exam files (default: cp437)"},
-      {"--results FILE", "append one CSV row per finished quiz or test to FILE (default: none)"},
+      {"--results FILE",
+       "append one CSV row per finished quiz or test to FILE (default: none; with --serve: "
+       "zanderfell-results.csv)"},
+      {"--serve [HOST:]PORT",
+       "serve a classroom: each student plays in a browser; port 0: any free port "
+       "(default: 127.0.0.1:8080)"},
+      {"--web-files DIR",
+       "with --serve: the sessions' folders go in DIR and stay (default: a temporary folder)"},
+      {"--max-sessions N", "with --serve: students at once (default: 64)"},
+      {"--idle-minutes M", "with --serve: a session without a key this long ends (default: 30)"},
+      {"--tls CERT KEY", "with --serve: HTTPS and WSS with the PEM certificate and key"},
       {"--check FILE.TST", "list what to fix in a test file, then exit"},
       {"--export FMT FILE [OUT]",
        "a test file as Moodle gift or aiken (standard output without OUT)"},
@@ -199,6 +259,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
   if (!args.empty() && is_teacher_tool(args[0])) return parse_teacher_tool(args, error);
   CommandLine cl;
   bool keys_given = false;
+  bool serve_setting_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (is_teacher_tool(arg)) {
@@ -296,10 +357,59 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.results_file = value;
+    } else if (arg == "--serve") {
+      if (!take_value()) return std::nullopt;
+      if (!parse_serve_address(value, cl)) {
+        error = "--serve needs [HOST:]PORT with a port from 0 to 65535, not '" + value + "'";
+        return std::nullopt;
+      }
+      cl.serve = true;
+    } else if (arg == "--web-files") {
+      if (!take_value()) return std::nullopt;
+      if (value.empty()) {
+        error = "--web-files needs a folder";
+        return std::nullopt;
+      }
+      cl.web_files = value;
+      serve_setting_given = true;
+    } else if (arg == "--max-sessions" || arg == "--idle-minutes") {
+      if (!take_value()) return std::nullopt;
+      const auto number = parse_bounded(value, 1, arg == "--max-sessions" ? 10000 : 100000);
+      if (!number) {
+        error = arg + " needs a whole number from 1, not '" + value + "'";
+        return std::nullopt;
+      }
+      (arg == "--max-sessions" ? cl.max_sessions : cl.idle_minutes) = *number;
+      serve_setting_given = true;
+    } else if (arg == "--tls") {
+      if (has_value || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+        error = "--tls needs a certificate file and a key file: --tls CERT KEY";
+        return std::nullopt;
+      }
+      cl.tls_cert = args[++i];
+      cl.tls_key = args[++i];
+      serve_setting_given = true;
+    } else if (arg == "--web-session") {
+      // Given only by the classroom server to the sessions it starts.
+      if (!take_value()) return std::nullopt;
+      const auto fd = parse_bounded(value, 3, 1000);
+      if (!fd) {
+        error = "--web-session needs a descriptor";
+        return std::nullopt;
+      }
+      cl.web_session_fd = *fd;
+    } else if (arg == "--web-folder") {
+      if (!take_value()) return std::nullopt;
+      cl.web_folder = value;
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
+  }
+  if (!check_serve_options(cl, serve_setting_given, error)) return std::nullopt;
+  if ((cl.web_session_fd >= 0) != !cl.web_folder.empty()) {
+    error = "--web-session and --web-folder go together";
+    return std::nullopt;
   }
   if (keys_given && !cl.headless && !cl.help && !cl.version) {
     error = "--keys goes with --headless";

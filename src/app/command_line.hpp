@@ -21,6 +21,18 @@ struct CommandLine {
   std::string paper;       // a4 | letter; empty: from the locale
   bool exam_utf8 = false;  // --exam-encoding utf8
   std::string results_file;  // --results FILE: a row per finished quiz or test
+  // --serve [HOST:]PORT: the classroom server, with its settings.
+  bool serve = false;
+  std::string serve_host = "127.0.0.1";
+  int serve_port = 8080;
+  std::string web_files;  // --web-files DIR; empty: a temporary folder
+  int max_sessions = 64;
+  int idle_minutes = 30;
+  std::string tls_cert;  // --tls CERT KEY
+  std::string tls_key;
+  // A session of the classroom (the server starts it): its socket and its folder.
+  int web_session_fd = -1;
+  std::string web_folder;
   bool help = false;
   bool version = false;
   // A teacher's tool run instead of the program: --check FILE, or --export FORMAT FILE [OUT]

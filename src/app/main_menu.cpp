@@ -52,6 +52,9 @@ void draw_main_menu(Context& ctx) {
 // Resets the quiz, shows the heading and the mode's introduction, then runs the mode.
 void dispatch(Context& ctx, int key_index) {
   Console& c = ctx.console;
+  static constexpr const char* kModeNames[] = {"name",   "dates",      "events", "pot luck",
+                                               "review", "directions", "search", "test"};
+  if (key_index >= 1 && key_index <= 8) c.front_end().mode_changed(kModeNames[key_index - 1]);
   ctx.quiz.question_number = 0;
   ctx.quiz.correct_count = 0;
   ctx.quiz.score = 0;
@@ -112,6 +115,7 @@ void run_main_menu(Context& ctx) {
       ctx.last_record = 45;
     }
     draw_main_menu(ctx);
+    c.front_end().mode_changed("menu");
     for (;;) {
       c.move_cursor(20, 60);
       c.put_text("-->");

@@ -3,7 +3,6 @@
 #include <csignal>
 
 #include "console/keys.hpp"
-#include "files/append_log.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -31,7 +30,10 @@ Console::Console(ConsoleSetup setup)
       files_(drives_),
       random_(setup.seed),
       seed_(setup.seed),
-      results_log_(std::move(setup.results_log)) {
+      results_store_(setup.results_store ? std::move(setup.results_store)
+                     : setup.results_log.empty()
+                         ? nullptr
+                         : make_file_results_store(std::move(setup.results_log))) {
   // A write past the file size limit, or to a printer pipe nobody reads any more, fails with
   // an error the error screens report, instead of ending the program on the signal.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -174,7 +176,7 @@ void Console::open_file(std::string_view name, char mode, int number) {
 
 bool Console::append_results_row(std::string_view header, std::string_view row) {
   std::string why;
-  return append_log_row(results_log_, header, row, why);
+  return results_store_ && results_store_->append(header, row, why);
 }
 
 FileBytes Console::take_file_text(int number) {

@@ -11,6 +11,7 @@
 #include "console/screen.hpp"
 #include "files/drives.hpp"
 #include "files/files.hpp"
+#include "files/results_store.hpp"
 #include "files/written_list.hpp"
 #include "printing/printer.hpp"
 #include "sound/sound.hpp"
@@ -27,6 +28,8 @@ struct ConsoleSetup {
   std::uint64_t seed = 0;
   bool exam_files_utf8 = false;  // files written as UTF-8 instead of CP437
   std::string results_log;       // --results FILE; empty: no log
+  // Where the rows go instead of the file results_log names (a classroom session's server).
+  std::unique_ptr<ResultsStore> results_store;
   // Where the files written and the jobs sent are listed; none: they are not listed.
   WrittenList* written = nullptr;
 };
@@ -107,7 +110,7 @@ class Console {
   const DriveMap& drives() const { return drives_; }
 
   // The results log: one row per finished quiz or test, header first when the log is new.
-  bool results_log_wanted() const { return !results_log_.empty(); }
+  bool results_log_wanted() const { return results_store_ != nullptr; }
   // False when the row could not be written.
   bool append_results_row(std::string_view header, std::string_view row);
 
@@ -134,7 +137,7 @@ class Console {
   FileTable files_;
   Random random_;
   std::uint64_t seed_;
-  std::string results_log_;
+  std::unique_ptr<ResultsStore> results_store_;
   ErrorReporter* reporter_ = nullptr;
   bool finished_ = false;
 };

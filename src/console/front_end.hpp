@@ -34,6 +34,8 @@ class FrontEnd {
   virtual bool present_due() const { return false; }
   // The run is over: the headless front end prints the last screen here.
   virtual void finish(const Screen& screen) { (void)screen; }
+  // The program entered a mode ("menu", "name", "test", ...): a classroom's teacher sees it.
+  virtual void mode_changed(const std::string& mode) { (void)mode; }
   // True when pauses and sound must take no real time.
   virtual bool virtual_time() const { return false; }
 };

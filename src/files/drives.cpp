@@ -58,12 +58,19 @@ std::optional<fs::path> DriveMap::folder(char letter) const {
   return folders_[std::toupper(static_cast<unsigned char>(letter)) - 'A'];
 }
 
+void DriveMap::set_read_only(char letter) {
+  if (std::isalpha(static_cast<unsigned char>(letter)) && static_cast<unsigned char>(letter) < 128)
+    read_only_[std::toupper(static_cast<unsigned char>(letter)) - 'A'] = true;
+}
+
 int DriveMap::resolve(std::string_view name, bool for_writing, fs::path& out) const {
   if (name.empty() || name.find('\0') != std::string_view::npos) return kErrFileNotFound;
   fs::path base = ".";
   if (name.size() >= 2 && name[1] == ':') {
     const auto mapped = folder(name[0]);
     if (!mapped) return kErrDiskNotReady;
+    if (for_writing && read_only_[std::toupper(static_cast<unsigned char>(name[0])) - 'A'])
+      return kErrPermissionDenied;
     base = *mapped;
     name.remove_prefix(2);
   }

@@ -5,7 +5,9 @@
 namespace zf {
 
 void WrittenList::add(const std::string& line) {
-  if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(line);
+  if (std::find(lines_.begin(), lines_.end(), line) != lines_.end()) return;
+  lines_.push_back(line);
+  if (listener_) listener_(line);
 }
 
 std::string WrittenList::text() const {

@@ -2,6 +2,7 @@
 // What the session left behind: every file written and every print job sent, one line each,
 // listed on standard error once the terminal is given back. The printer back ends and the
 // file table report into it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,16 @@ class WrittenList {
  public:
   // A file's path or a job's name; a line already listed is not listed again.
   void add(const std::string& line);
+  // Called with each line as it is first listed (a classroom session announces its files).
+  void set_listener(std::function<void(const std::string&)> listener) {
+    listener_ = std::move(listener);
+  }
   // The lines, each ended by a newline; empty when nothing was written.
   std::string text() const;
 
  private:
   std::vector<std::string> lines_;
+  std::function<void(const std::string&)> listener_;
 };
 
 }  // namespace zf

@@ -124,7 +124,8 @@ TEST(CommandLine, HelpAndVersion) {
         {"--headless", false}, {"--keys", true},    {"--exam-encoding", true},
         {"--results", true},   {"--check", false},  {"--export", false},
         {"--import", false},   {"--grade", false},  {"--help", false},
-        {"--version", false}};
+        {"--version", false},  {"--serve", true},   {"--web-files", true},
+        {"--max-sessions", true}, {"--idle-minutes", true}, {"--tls", false}};
     EXPECT_EQ(option_lines.size(), std::size(options)) << out;
     for (const auto& [name, has_default] : options) {
       const auto line =
