@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "system/descriptor.hpp"
+#include "system/write_fully.hpp"
 
 namespace zf {
 
@@ -29,22 +30,26 @@ bool append_log_row(const std::string& path, std::string_view header, std::strin
     why = "not a regular file";
     return false;
   }
-  // Without a lock (a file system that has none) the header may come twice, rows still whole.
+  // Without a lock (a file system that has none) the header may come twice.
   while (::flock(d.fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  std::string bytes;
-  if (::fstat(d.fd, &st) == 0 && st.st_size == 0) bytes.assign(header);
-  bytes.append(row);
-  ssize_t n = -1;
-  do {
-    n = ::write(d.fd, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
+  if (::fstat(d.fd, &st) != 0) {
     why = std::strerror(errno);
     return false;
   }
-  if (static_cast<std::size_t>(n) != bytes.size()) {
-    why = "the disk is full";
+  std::string bytes;
+  if (st.st_size == 0) bytes.assign(header);
+  bytes.append(row);
+  std::size_t taken = 0;
+  const int failed = write_fully(d.fd, bytes, taken);
+  if (failed != 0) {
+    // Part of a row would have the next row glued onto it: the file goes back to its length
+    // before this row, still under the lock, so the log only ever holds whole rows.
+    if (taken > 0) {
+      while (::ftruncate(d.fd, st.st_size) != 0 && errno == EINTR) {
+      }
+    }
+    why = std::strerror(failed);
     return false;
   }
   return true;

@@ -98,7 +98,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
     // renamed or removed in that same folder whatever happens to its path meanwhile.
     const std::string base = path.filename().string();
     std::string temp;
-    const int fd = create_temporary(dir_fd, base, temp);
+    const int fd = create_replacement(dir_fd, base, temp);
     if (fd < 0) {
       const int err = error_of_errno(errno);
       ::close(dir_fd);

@@ -29,9 +29,24 @@ void ReplacementFile::discard() {
   temp_.clear();
 }
 
+namespace {
+
+// Why what stands at a name cannot take an output file, or empty when it can.
+std::string refusal(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  if (S_ISBLK(mode)) return "it is a block device";
+  return {};
+}
+
+bool written_directly(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
+
+}  // namespace
+
 bool ReplacementFile::open(const std::string& path, std::string& why) {
   discard();
   failed_errno_ = 0;
+  direct_ = false;
   const std::filesystem::path p(path);
   base_ = p.filename().string();
   if (base_.empty() || base_ == "." || base_ == "..") {
@@ -45,13 +60,46 @@ bool ReplacementFile::open(const std::string& path, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
-  fd_ = create_temporary(dir_fd_, base_, temp_);
+  // A device or a FIFO (also behind a symlink, as /dev/stdout is) is written as it stands, as
+  // cp does; only a regular file, a symlink to one or nothing is replaced through a temporary.
+  struct stat st {};
+  if (::fstatat(dir_fd_, base_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    why = refusal(st.st_mode);
+    struct stat target {};
+    if (why.empty() && S_ISLNK(st.st_mode) && ::fstatat(dir_fd_, base_.c_str(), &target, 0) == 0 &&
+        written_directly(target.st_mode))
+      st = target;
+    if (why.empty() && written_directly(st.st_mode)) return open_directly(why);
+    if (!why.empty()) {
+      discard();
+      return false;
+    }
+  }
+  remove_stale_temporaries(dir_fd_);
+  fd_ = create_replacement(dir_fd_, base_, temp_);
   if (fd_ < 0) {
     why = std::strerror(errno);
     temp_.clear();
     discard();
     return false;
   }
+  return true;
+}
+
+bool ReplacementFile::open_directly(std::string& why) {
+  fd_ = ::openat(dir_fd_, base_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !written_directly(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+    errno = EEXIST;  // it changed under the name since it was looked at
+  }
+  if (fd_ < 0) {
+    why = std::strerror(errno);
+    discard();
+    return false;
+  }
+  direct_ = true;
   return true;
 }
 
@@ -70,6 +118,11 @@ bool ReplacementFile::commit(std::string& why) {
   int err = failed_errno_;
   if (::close(fd_) != 0 && err == 0) err = errno;
   fd_ = -1;
+  if (direct_) {
+    if (err != 0) why = std::strerror(err);
+    discard();
+    return err == 0;
+  }
   if (err == 0 && ::renameat(dir_fd_, temp_.c_str(), dir_fd_, base_.c_str()) != 0) err = errno;
   if (err != 0) {
     why = std::strerror(err);

@@ -8,8 +8,11 @@
 namespace zf {
 
 // An output file written piece by piece. Nothing stands under its name before commit; a file
-// that is not committed (a failed write, or none at all) leaves no temporary behind.
-// A symlink at the name is replaced by the file, never followed.
+// that is not committed (a failed write, or none at all) leaves no temporary behind. A file
+// replaced keeps its mode, and its owner and group where this process may set them; a new
+// one takes the umask. A symlink at the name is replaced by the file, never followed, unless
+// it leads to a character device or a FIFO: such a file (at the name or behind the symlink)
+// is written directly, as cp does. A directory, socket or block device is refused.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -17,7 +20,8 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary in path's folder; false with a short reason in why.
+  // Creates the temporary in path's folder (opens a device or FIFO at path); false with a
+  // short reason in why. Temporaries left there by processes that are gone are swept first.
   bool open(const std::string& path, std::string& why);
   // False once a write has failed; the reason comes with commit.
   bool write(std::string_view bytes);
@@ -26,12 +30,14 @@ class ReplacementFile {
 
  private:
   void discard();
+  bool open_directly(std::string& why);
 
   int dir_fd_ = -1;
   int fd_ = -1;
   std::string temp_;
   std::string base_;
   int failed_errno_ = 0;
+  bool direct_ = false;  // a device or FIFO written as it stands, no temporary
 };
 
 // Writes bytes to path through a temporary in path's folder. Returns true when the file stands

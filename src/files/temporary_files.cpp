@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,11 +64,30 @@ void on_crash(int signal, siginfo_t* info, void*) {
 }
 
 bool digits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process id in ".BASE.EXM.PID.N", or 0 when the name is not an exam file temporary.
-pid_t exam_temporary_owner(std::string_view name) {
+pid_t pid_of(std::string_view digits) {
+  pid_t pid = 0;
+  for (const char c : digits) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+// The process id in a temporary's name ".zanderfell-PID-N.tmp", or in ".BASE.EXM.PID.N" as
+// exam files had them before; 0 when the name is neither.
+pid_t temporary_owner(std::string_view name) {
+  constexpr std::string_view kStart = ".zanderfell-";
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() > kStart.size() + kEnd.size() && name.substr(0, kStart.size()) == kStart &&
+      name.substr(name.size() - kEnd.size()) == kEnd) {
+    const std::string_view middle =
+        name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+    const auto dash = middle.find('-');
+    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) ||
+        !digits(middle.substr(dash + 1)))
+      return 0;
+    return pid_of(middle.substr(0, dash));
+  }
   if (name.size() < 2 || name[0] != '.') return 0;
   const auto serial_dot = name.rfind('.');
   if (serial_dot == 0 || !digits(name.substr(serial_dot + 1))) return 0;
@@ -79,26 +100,52 @@ pid_t exam_temporary_owner(std::string_view name) {
   std::string extension(base.substr(base.size() - 4));
   for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   if (extension != ".EXM") return 0;
-  const std::string_view pid = name.substr(pid_dot + 1, serial_dot - pid_dot - 1);
-  if (pid.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(pid)));
+  return pid_of(name.substr(pid_dot + 1, serial_dot - pid_dot - 1));
 }
+
+// True when no process holds the temporary open under its lock: its writer is gone, even
+// one of another machine or container that shares the folder. A file system without locks
+// leaves the process id to decide.
+bool unlocked(int dir_fd, const char* name) {
+  const int fd = openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  close(fd);
+  return free;
+}
+
+// Stop signals held back while a temporary is made and listed, so that none can end the
+// process between the two and leave a temporary that no handler knows of.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kStopSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 }  // namespace
 
-int create_temporary(int dir_fd, const std::string& base, std::string& name) {
+int create_temporary(int dir_fd, const std::string& base, std::string& name, mode_t mode) {
+  (void)base;  // the name is short whatever the file's, so a name of 255 bytes still works
+  const SignalsHeld held;
   int fd = -1;
-  // The first serial not in use: another temporary of the same file of this process may be.
+  // The first serial not in use: another temporary of this process may be.
   for (int serial = 1; serial <= 100 && fd < 0; ++serial) {
-    name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(serial);
-    if (name.size() >= kNameMax) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    fd = openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    name = ".zanderfell-" + std::to_string(getpid()) + "-" + std::to_string(serial) + ".tmp";
+    fd = openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return -1;
   }
   if (fd < 0) return -1;
+  flock(fd, LOCK_EX | LOCK_NB);  // held while the file is open: the sweep leaves it alone
   for (Slot& slot : guard.slots) {
     int free = 0;
     if (!slot.state.compare_exchange_strong(free, 1)) continue;
@@ -107,6 +154,21 @@ int create_temporary(int dir_fd, const std::string& base, std::string& name) {
     slot.state = 2;
     break;
   }
+  return fd;
+}
+
+int create_replacement(int dir_fd, const std::string& base, std::string& name) {
+  struct stat old {};
+  const bool replaces =
+      fstatat(dir_fd, base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  const int fd = create_temporary(dir_fd, base, name, replaces ? 0600 : 0644);
+  if (fd < 0 || !replaces) return fd;
+  // The owner first: a change of owner clears the set-id bits a mode would have set. Where
+  // this process may not give the file away, the group alone may still be kept.
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int group_only = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  fchmod(fd, old.st_mode & 0777);
   return fd;
 }
 
@@ -128,11 +190,12 @@ void remove_stale_temporaries(int dir_fd) {
     return;
   }
   while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = exam_temporary_owner(entry->d_name);
+    const pid_t owner = temporary_owner(entry->d_name);
     if (owner <= 0 || owner == getpid()) continue;
     if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // its process is still there
     struct stat st {};
-    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        unlocked(dir_fd, entry->d_name))
       unlinkat(dir_fd, entry->d_name, 0);
   }
   closedir(dir);

@@ -1,18 +1,27 @@
 #pragma once
-// Temporaries of output files, named ".NAME.PID.N" beside the real name. Each is listed where
-// a signal handler can reach it, so a stop or a crash while a file is written removes it; and
-// the temporaries of exam files left by a process that is gone can be swept away.
+// Temporaries of output files, named ".zanderfell-PID-N.tmp" beside the real name (short, so
+// that a name of 255 bytes can still be written). Each is listed where a signal handler can
+// reach it, so a stop or a crash while a file is written removes it; and the temporaries left
+// by a process that is gone can be swept away.
+#include <sys/types.h>
+
 #include <string>
 
 namespace zf {
 
-// Creates a new temporary for the file base in the folder dir_fd (mode 0644); returns its
-// descriptor, or -1 with errno set. dir_fd must stay open until forget_temporary.
-int create_temporary(int dir_fd, const std::string& base, std::string& name);
+// Creates a new temporary in the folder dir_fd for the file base, with the given mode (less
+// the umask) and locked while it is open; returns its descriptor, or -1 with errno set.
+// Creating and listing happen with the stop signals held back. dir_fd must stay open until
+// forget_temporary.
+int create_temporary(int dir_fd, const std::string& base, std::string& name, mode_t mode = 0644);
+// As create_temporary, for a file that will replace what stands at base: when that is a
+// regular file, the temporary has its mode and, where this process may set them, its owner
+// and group (and is private until then); otherwise it is made as a new file is.
+int create_replacement(int dir_fd, const std::string& base, std::string& name);
 // The temporary has been renamed into place or removed: signals leave it alone from now on.
 void forget_temporary(int dir_fd, const std::string& name);
-// Removes from the folder the exam file temporaries (".NAME.EXM.PID.N") of processes that are
-// gone.
+// Removes from the folder the temporaries of processes that are gone: of this naming, and
+// exam files' of the older naming ".NAME.EXM.PID.N". One that a process holds locked stays.
 void remove_stale_temporaries(int dir_fd);
 // Takes the stop and crash signals so that they first remove the listed temporaries and then
 // go to the handler that was there before. Once a process; before any other handler of ours.

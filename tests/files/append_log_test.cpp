@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "support/file_size_limit.hpp"
+#include "support/small_disk.hpp"
 #include "system/local_time.hpp"
 #include "system/sha256.hpp"
 
@@ -96,10 +100,38 @@ TEST_F(AppendLog, WhatCannotBeWrittenIsTold) {
     EXPECT_FALSE(append_log_row(target, kHeader, "1\r\n", why)) << target;
     EXPECT_FALSE(why.empty()) << target;
   }
-  if (::access("/dev/full", W_OK) == 0) {
+  // A device, not a log: a private node of the full disk's device, never the machine's own.
+  if (test::make_character_device(path("full"), 1, 7)) {
     std::string why;
-    EXPECT_FALSE(append_log_row("/dev/full", kHeader, "1\r\n", why));  // a device, not a log
+    EXPECT_FALSE(append_log_row(path("full"), kHeader, "1\r\n", why));
+    EXPECT_EQ(why, "not a regular file");
   }
+}
+
+// On a disk that fills, a row that goes out only in part is taken back: the log keeps its
+// whole rows and the next row starts a line of its own.
+TEST_F(AppendLog, ARowCutShortByAFullDiskIsTakenBack) {
+  test::SmallDisk disk(64 * 1024);
+  const std::string log = disk.mounted() ? (disk / "results.csv").string() : path("results.csv");
+  if (!disk.mounted()) std::cerr << "no tmpfs may be mounted here: a file size limit stands in\n";
+  std::string why;
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(append_log_row(log, kHeader, row(0, n, 90), why)) << why;
+  const std::string before = read(log);
+  const std::string long_row = row(1, 0, 20000);
+  {
+    std::optional<test::FileSizeLimit> limit;
+    if (disk.mounted()) {
+      disk.fill();
+    } else {
+      limit.emplace(before.size() + 100);
+    }
+    EXPECT_FALSE(append_log_row(log, kHeader, long_row, why));
+    EXPECT_EQ(why, disk.mounted() ? "No space left on device" : "File too large");
+    EXPECT_EQ(read(log), before);
+    disk.remove_filler();
+  }
+  ASSERT_TRUE(append_log_row(log, kHeader, row(0, 3, 90), why)) << why;
+  EXPECT_EQ(read(log), before + row(0, 3, 90));
 }
 
 TEST_F(AppendLog, TwoProcessesAtOnceNeverMixRows) {

@@ -89,6 +89,27 @@ TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {
   EXPECT_EQ(read(dir_ / "U.EXM"), "Le\xC3\xB3n \xE2\x95\x90" + std::string(5, ' ') + "x");
 }
 
+// A key manifest written again by a later run keeps the mode, owner and group the teacher
+// gave the first one.
+TEST_F(FilesTest, AFileWrittenAgainKeepsItsModeAndOwner) {
+  const fs::path key = dir_ / "Tests" / "FREN_KEY.CSV";
+  write("Tests/FREN_KEY.CSV", "old");
+  ASSERT_EQ(::chmod(key.c_str(), 0640), 0);
+  const bool given_away = ::chown(key.c_str(), 12345, 23456) == 0;
+  FileTable files(drives_);
+  ASSERT_EQ(files.open("C:\\TESTS\\FREN_KEY.CSV", 'O', 2), 0);
+  files.write_text(2, "new");
+  ASSERT_EQ(files.close(2), 0);
+  EXPECT_EQ(read(key), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(key.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (given_away) {
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+  }
+}
+
 TEST_F(FilesTest, WritesCrLfAndRenamesIntoPlaceOnClose) {
   FileTable files(drives_);
   ASSERT_EQ(files.open("C:\\tests\\OUT.EXM", 'O', 1), 0);
