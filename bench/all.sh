@@ -77,6 +77,12 @@ if run key_latency env TABLE=1 bash "$here/key_latency.sh" "$BIN" 50; then
   cat "$LOGS/key_latency.txt"
 fi
 
+# The classroom: Debian's python3 has python3-websockets.
+if run web_load env TABLE=1 "${DEBIAN_PYTHON:-/usr/bin/python3}" "$here/web_load.py" "$BIN" \
+  --idle-seconds "$IDLE"; then
+  cat "$LOGS/web_load.txt"
+fi
+
 if run peak_memory env TABLE=1 bash "$here/peak_memory.sh" "$BIN"; then
   cat "$LOGS/peak_memory.txt"
 fi
