@@ -12,25 +12,81 @@ namespace zf {
 
 namespace {
 
-// Choices stand on rows 7 to 24; any further ones would run off the screen.
-constexpr int kLastChoiceRow = 24;
 constexpr std::size_t kAnswerWidth = 57;
 constexpr int kLastTextRow = 14;
+constexpr int kFirstChoiceRow = 7;
+// Up to eight choices stand in one column above the answer prompt of row 15; more stand in two.
+constexpr int kOneColumnChoices = 8;
+constexpr int kPromptRow = 15;
+constexpr int kResultRow = 22;
+constexpr int kSecondColumn = 42;
 
-int choice_row(int position) { return position + 6; }
+// Where the choices, the answer prompt and the correct answer stand for a test's choice count.
+struct ChoiceLayout {
+  int count = 4;
+  int rows = 4;  // rows of one column
+  bool two_columns = false;
+  int prompt_row = kPromptRow;
+  int answer_row = kPromptRow + 2;
 
-// The answer prompt on row 15 until the entry is a run of "ABCD/"; returned upper-cased.
-std::string read_answer(Context& ctx) {
+  explicit ChoiceLayout(int choices) : count(choices), rows(choices) {
+    if (count <= kOneColumnChoices) return;
+    two_columns = true;
+    rows = (count + 1) / 2;
+    // Below the choices when they need more rows than the prompt's place leaves.
+    if (kFirstChoiceRow + rows > kPromptRow) {
+      prompt_row = kFirstChoiceRow + rows;
+      answer_row = prompt_row + 1;
+    }
+  }
+  int row(int position) const { return kFirstChoiceRow + (position - 1) % rows; }
+  // The column of the letter; the arrow stands in the three columns before it.
+  int column(int position) const { return position <= rows ? 4 : kSecondColumn; }
+  // The characters a choice may take from its letter on, so the columns never meet.
+  std::size_t width(int position) const {
+    if (!two_columns) return std::string::npos;
+    return position <= rows ? kSecondColumn - 3 - 4 : kColumns - kSecondColumn + 1;
+  }
+};
+
+// The letters a test's answers take, A to the last choice, and how the prompt and the warning
+// name them: "(A-D)" and "A, B, C or D" for four.
+std::string answer_letters(int choices) {
+  std::string letters;
+  for (int k = 0; k < choices; ++k) letters += static_cast<char>('A' + k);
+  return letters;
+}
+std::string letter_range(int choices) {
+  if (choices == 1) return "(A)";
+  return std::string("(A-") + static_cast<char>('A' + choices - 1) + ")";
+}
+std::string letter_list(int choices) {
+  if (choices == 1) return "Type the letter A [or /] only";
+  if (choices > 4)
+    return std::string("Type letters A to ") + static_cast<char>('A' + choices - 1) +
+           " [or /] only";
+  std::string list;
+  for (int k = 0; k < choices; ++k) {
+    if (k > 0) list += k + 1 == choices ? " or " : ", ";
+    list += static_cast<char>('A' + k);
+  }
+  return "Type letters " + list + " [or /] only";
+}
+
+// The answer prompt until the entry is a run of the test's letters and "/"; returned
+// upper-cased.
+std::string read_answer(Context& ctx, const ChoiceLayout& layout) {
   Console& c = ctx.console;
+  const std::string accepted = answer_letters(layout.count) + "/";
   for (;;) {
-    c.move_cursor(15, 1);
-    c.put_text("Type your Answer by letter (A-D) or / & ENTER.");
+    c.move_cursor(layout.prompt_row, 1);
+    c.put_text("Type your Answer by letter " + letter_range(layout.count) + " or / & ENTER.");
     ctx.saved_row = c.cursor_row();
     ctx.saved_column = c.cursor_column();
     c.discard_pending_keys();
     const std::string entry = upper_case(c.read_line(""));
-    if (!entry.empty() && find_text("ABCD/", entry) > 0) return entry;
-    warn(ctx, "Type letters A, B, C or D [or /] only");
+    if (!entry.empty() && find_text(accepted, entry) > 0) return entry;
+    warn(ctx, letter_list(layout.count));
   }
 }
 
@@ -69,6 +125,13 @@ std::string praise_tune(double octave_draw, double length_draw) {
   const char octave = static_cast<char>(std::nearbyint(4 * octave_draw + 49));
   const int length = 16 * (static_cast<int>(4 * length_draw) + 1);
   return std::string("O") + octave + "L" + number_text(length) + "B-CDCB-FDB-FDFE-";
+}
+
+std::string result_line(int right_count, int wrong_count) {
+  const int total = right_count + wrong_count;
+  const long percent = total > 0 ? std::lround(100.0 * right_count / total) : 0;
+  return "Result: " + std::to_string(right_count) + " right, " + std::to_string(wrong_count) +
+         " wrong, " + std::to_string(percent) + "%";
 }
 
 std::vector<std::string> shown_text_lines(Context& ctx, int q) {
@@ -119,30 +182,37 @@ void run_screen_test(Context& ctx) {
   int wrong_count = 0;
   std::vector<int> missed;
   shuffle_questions(ctx);
+  const ChoiceLayout layout(test.choice_count);
   for (int i = 1; i <= test.question_count; ++i) {
     const int q = test.question_order[i - 1];
     show_question(ctx, i, q, right_count, wrong_count);
     shuffle_choices(ctx, test.choice_count);
-    for (int k = 1; k <= test.choice_count && choice_row(k) <= kLastChoiceRow; ++k) {
-      c.move_cursor(choice_row(k), 4);
-      c.put_line(std::string(1, static_cast<char>(64 + k)) + ") " +
-                 std::string(test.choice(q, test.choice_order[k - 1])));
+    for (int k = 1; k <= test.choice_count; ++k) {
+      c.move_cursor(layout.row(k), layout.column(k));
+      const std::string shown = std::string(1, static_cast<char>(64 + k)) + ") " +
+                                std::string(test.choice(q, test.choice_order[k - 1]));
+      if (layout.two_columns) {
+        c.put_text(std::string_view(shown).substr(0, layout.width(k)));
+      } else {
+        c.put_line(shown);
+      }
     }
 
-    const std::string entry = read_answer(ctx);
+    const std::string entry = read_answer(ctx, layout);
     if (entry.find('/') != std::string::npos) return;
 
     const int p = right_position(test, test.choice_count);
     const char right_letter = static_cast<char>(64 + p);
-    if (choice_row(p) <= kLastChoiceRow) {
+    if (p > 0) {
       set_display_colors(ctx, 0, 7, 0, 4);
-      c.move_cursor(choice_row(p), 1);
-      c.put_line("-=>");
+      c.move_cursor(layout.row(p), layout.column(p) - 3);
+      c.put_text("-=>");
+      if (!layout.two_columns) c.end_line();
       set_normal_colors(ctx);
     }
     std::string answer(test.choice(q, 1));
     if (answer.size() < kAnswerWidth) answer.resize(kAnswerWidth, ' ');
-    c.move_cursor(17, 1);
+    c.move_cursor(layout.answer_row, 1);
     c.put_text("The Correct answer is: " + std::string(1, right_letter) + "] " + answer);
 
     if (entry[0] == right_letter) {
@@ -164,10 +234,13 @@ void run_screen_test(Context& ctx) {
   }
   log_test_result(ctx, right_count, missed);
   if (test.question_count > 0) {
-    // The last answer counted: row 1 again with the final counts, the cursor where it was.
+    // The last answer counted: row 1 again with the final counts, and the result in one line;
+    // the cursor where it was.
     const int row = c.cursor_row();
     const int column = c.cursor_column();
     draw_counts(ctx, test.question_count, right_count, wrong_count);
+    c.move_cursor(kResultRow, 1);
+    c.put_text(result_line(right_count, wrong_count));
     c.move_cursor(row, column);
   }
   wait_for_enter(ctx);

@@ -23,6 +23,8 @@ int right_position(const LoadedTest& test, int n);
 // nearest whole number to 4 times the first draw plus 49, halves to even), "L", the length
 // 16 times (1 + the whole part of 4 times the second draw), and the fixed notes.
 std::string praise_tune(double octave_draw, double length_draw);
+// The closing line of a test: "Result: 7 right, 3 wrong, 70%" (the share rounded).
+std::string result_line(int right_count, int wrong_count);
 // The last digit of a choice number, as the order digits hold it.
 inline char order_digit(int choice) { return static_cast<char>('0' + choice % 10); }
 

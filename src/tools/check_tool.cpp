@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxTextLines = 5;
 constexpr double kMaxKeyDigits = 9;
-constexpr double kScreenAnswers = 4;
 
 std::string count_text(double value) {
   if (std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
@@ -304,10 +303,6 @@ void check_counts(const TestFileReading& r, Problems& p) {
           "the choice count is " + count_text(choices) +
               ", above nine: the answer keys hold only the last digit of each choice number "
               "(choice 10 as 0, choice 11 as 1)");
-  }
-  if (choices > kScreenAnswers) {
-    p.add(r.choice_item.line, "the choice count is " + count_text(choices) +
-                                  "; the on-screen test takes answers A to D only");
   }
   if (r.counts_line_goes_on && !title_cut_at_comma(r)) {
     p.add(r.counts_line_goes_on,

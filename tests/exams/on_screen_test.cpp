@@ -21,6 +21,19 @@ char letter_of(const std::string& screen, const std::string& choice) {
   return 0;
 }
 
+// The letter of a choice in the two columns of a test of more than eight choices (letters at
+// columns 4 and 42), or 0.
+char letter_in_columns(const std::string& screen, const std::string& choice) {
+  for (int row = 7; row <= 22; ++row) {
+    for (const int column : {4, 42}) {
+      const std::string cell =
+          screen_text(screen, row, column, 3 + static_cast<int>(choice.size()));
+      if (cell.substr(1, 2) == ") " && cell.substr(3) == choice) return cell[0];
+    }
+  }
+  return 0;
+}
+
 std::vector<std::string> log_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::istringstream in(read_bytes(path));
@@ -267,7 +280,9 @@ TEST_F(ScreenTest, MusicOffSilencesPraiseButNotTheWrongTones) {
   EXPECT_EQ(sounds_after_group_tones(log_path()), kWrongTones);
 }
 
-TEST_F(ScreenTest, ChoicesPastDCannotBeRight) {
+// The answer prompt takes the letters of the test's own choices: E and F for six, and a right
+// answer there counts; with three choices the prompt says "(A-C)" and D is refused.
+TEST_F(ScreenTest, AnswersTakeTheLettersOfTheTestsChoices) {
   write_test(simple_test("Six", 1, 6));
   bool exercised = false;
   for (int seed = 1; seed <= 30 && !exercised; ++seed) {
@@ -276,51 +291,108 @@ TEST_F(ScreenTest, ChoicesPastDCannotBeRight) {
     const char letter = letter_of(look.screens[0], "right 1");
     ASSERT_NE(letter, 0) << seed;
     EXPECT_EQ(screen_text(look.screens[0], 12, 4, 3), "F) ") << seed;
+    EXPECT_EQ(screen_row(look.screens[0], 15), "Type your Answer by letter (A-F) or / & ENTER.?");
     if (letter < 'E') continue;
     exercised = true;
-    auto args = seed_args;
-    args.push_back("--sound");
-    args.push_back("log:" + log_path());
-    for (const std::string entry : {"A", "B", "C", "D"}) {
-      run(entry + "{ENTER}{SNAP}", args);
-      const auto sounds = sounds_after_group_tones(log_path());
-      ASSERT_GE(sounds.size(), 3u);
-      EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 3), kWrongTones);
-    }
-    // The arrow still marks the right answer at E or F.
-    const auto r = run("A{ENTER}{SNAP}", seed_args);
+    const auto r = run(std::string(1, letter) + "{ENTER}{SNAP}", seed_args);
+    ASSERT_FALSE(r.screens.empty());
     EXPECT_EQ(screen_text(r.screens[0], letter - 'A' + 7, 1, 3), "-=>");
+    EXPECT_EQ(screen_row(r.screens[0], 1),
+              " QUESTION:  1                 CORRECT:  1                   WRONG:  0");
+    EXPECT_EQ(screen_row(r.screens[0], 22), "Result: 1 right, 0 wrong, 100%");
   }
   EXPECT_TRUE(exercised);
+
+  write_test(simple_test("Three", 1, 3));
+  const auto three = run("{SNAP}D{ENTER}{SNAP}{ENTER}G{ENTER}{SNAP}");
+  ASSERT_GE(three.screens.size(), 3u);
+  EXPECT_EQ(screen_row(three.screens[0], 15), "Type your Answer by letter (A-C) or / & ENTER.?");
+  for (int i : {1, 2}) {
+    EXPECT_EQ(screen_row(three.screens[i], 24),
+              "    Type letters A, B or C [or /] only                      + [ENTER] .")
+        << i;
+    EXPECT_EQ(screen_row(three.screens[i], 1).substr(0, 13), " QUESTION:  1") << i;
+  }
 }
 
-// With eleven or more choices the digit "1" also stands for choice 11; the arrow and the
-// letter follow choice 1 itself.
+// The warning names the letters a test takes, from one choice to twenty-six.
+TEST_F(ScreenTest, TheWarningNamesTheTestsLetters) {
+  const struct {
+    int choices;
+    std::string warning;
+  } cases[] = {
+      {1, "Type the letter A [or /] only"},         {2, "Type letters A or B [or /] only"},
+      {4, "Type letters A, B, C or D [or /] only"}, {5, "Type letters A to E [or /] only"},
+      {26, "Type letters A to Z [or /] only"},
+  };
+  for (const auto& c : cases) {
+    write_test(simple_test("Some", 1, c.choices));
+    const auto r = run("9{ENTER}{SNAP}");
+    ASSERT_FALSE(r.screens.empty()) << c.choices;
+    std::string row = "    " + c.warning;
+    row.resize(60, ' ');
+    EXPECT_EQ(screen_row(r.screens[0], 24), row + "+ [ENTER] .") << c.choices;
+  }
+}
+
+// With more than eight choices they stand in two columns, and the prompt and the correct
+// answer below them; the digit "1" also stands for choice 11, yet the arrow and the letter
+// follow choice 1 itself.
 TEST_F(ScreenTest, ElevenChoicesMarkChoiceOneNotChoiceEleven) {
   std::string bytes = "Twelve,1,12\r\n\\Pick\\\r\nright 1\r\n";
   for (int c = 2; c <= 12; ++c) bytes += "wrong " + std::to_string(c) + "\r\n";
   write_test(bytes);
   bool eleven_first = false;
   for (int seed = 1; seed <= 12; ++seed) {
-    const auto r = run("A{ENTER}{SNAP}", {"--seed", std::to_string(seed)});
-    ASSERT_FALSE(r.screens.empty());
-    const std::string& s = r.screens[0];
-    // Rows 15 and 17 (choices I and K) are written over by the prompt and the answer line,
-    // and the answer line, 83 characters long, runs over the start of row 18.
+    const auto r = run("{SNAP}A{ENTER}{SNAP}", {"--seed", std::to_string(seed)});
+    ASSERT_GE(r.screens.size(), 2u);
+    // Six rows a column: A to F from row 7 at column 4, G to L at column 42.
+    for (int c = 1; c <= 12; ++c) {
+      const std::string choice = c == 1 ? "right 1" : "wrong " + std::to_string(c);
+      EXPECT_NE(letter_in_columns(r.screens[0], choice), 0) << seed << " " << choice;
+    }
+    EXPECT_EQ(screen_row(r.screens[0], 15), "Type your Answer by letter (A-L) or / & ENTER.?");
+    const std::string& s = r.screens[1];
     const std::string answer_line = screen_text(s, 17, 1, 26);
     ASSERT_EQ(answer_line.substr(0, 23), "The Correct answer is: ") << seed;
     const char letter = answer_line[23];
-    const int row = letter - 'A' + 7;
-    if (row != 17 && row != 18) {
-      EXPECT_EQ(screen_text(s, row, 1, 3), "-=>") << seed;
-    }
-    if (row != 15 && row != 17) {
-      EXPECT_EQ(screen_text(s, row, 4, 10), std::string(1, letter) + ") right 1") << seed;
-    }
-    const char eleven = letter_of(s, "wrong 11");
+    EXPECT_EQ(letter_in_columns(s, "right 1"), letter) << seed;
+    const int position = letter - 'A' + 1;
+    const int row = 7 + (position - 1) % 6;
+    const int column = position <= 6 ? 1 : 39;
+    EXPECT_EQ(screen_text(s, row, column, 3), "-=>") << seed;
+    const char eleven = letter_in_columns(s, "wrong 11");
     eleven_first = eleven_first || (eleven != 0 && eleven < letter);
   }
   EXPECT_TRUE(eleven_first);
+}
+
+// Twenty choices: all twenty on the screen in two columns of ten, the prompt on row 17, and T
+// (the twentieth letter) taken and judged.
+TEST_F(ScreenTest, TwentyChoicesAllShowAndTIsTaken) {
+  std::string bytes = "Twenty,1,20\r\n\\Pick one\\\r\nright 1\r\n";
+  for (int c = 2; c <= 20; ++c) bytes += "wrong " + std::to_string(c) + "\r\n";
+  write_test(bytes);
+  bool at_t = false;
+  for (int seed = 1; seed <= 80 && !at_t; ++seed) {
+    const std::vector<std::string> seed_args = {"--seed", std::to_string(seed)};
+    const auto look = run("{SNAP}", seed_args);
+    ASSERT_FALSE(look.screens.empty());
+    for (int c = 1; c <= 20; ++c) {
+      const std::string choice = c == 1 ? "right 1" : "wrong " + std::to_string(c);
+      EXPECT_NE(letter_in_columns(look.screens[0], choice), 0) << seed << " " << choice;
+    }
+    EXPECT_EQ(screen_text(look.screens[0], 16, 42, 3), "T) ");
+    EXPECT_EQ(screen_row(look.screens[0], 17), "Type your Answer by letter (A-T) or / & ENTER.?");
+    at_t = letter_in_columns(look.screens[0], "right 1") == 'T';
+    if (!at_t) continue;
+    const auto r = run("T{ENTER}{SNAP}", seed_args);
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(screen_text(r.screens[0], 16, 39, 3), "-=>");
+    EXPECT_EQ(screen_text(r.screens[0], 18, 1, 25), "The Correct answer is: T]");
+    EXPECT_EQ(screen_row(r.screens[0], 22), "Result: 1 right, 0 wrong, 100%");
+  }
+  EXPECT_TRUE(at_t);
 }
 
 TEST_F(ScreenTest, ManyChoicesAndTextLinesStayOnTheScreen) {
@@ -331,44 +403,55 @@ TEST_F(ScreenTest, ManyChoicesAndTextLinesStayOnTheScreen) {
   write_test(bytes);
   const auto r = run("{SNAP}A{ENTER}{SNAP}");
   ASSERT_GE(r.screens.size(), 2u);
-  // Eight text lines and the closing one from row 4; choices written over them from row 7.
+  // Eight text lines and the closing one from row 4; choices written over them from row 7, in
+  // two columns of thirteen: M at row 19, Z beside it.
   EXPECT_EQ(screen_row(r.screens[0], 4), "text line 1");
   EXPECT_EQ(screen_row(r.screens[0], 6), "text line 3");
-  EXPECT_EQ(screen_text(r.screens[0], 24, 4, 3), "R) ");
+  EXPECT_EQ(screen_text(r.screens[0], 19, 4, 3), "M) ");
+  EXPECT_EQ(screen_text(r.screens[0], 19, 42, 3), "Z) ");
+  EXPECT_EQ(screen_row(r.screens[0], 20), "Type your Answer by letter (A-Z) or / & ENTER.?");
   EXPECT_EQ(screen_row(r.screens[0], 1).substr(0, 13), " QUESTION:  1");
+  EXPECT_EQ(screen_text(r.screens[1], 21, 1, 23), "The Correct answer is: ");
   EXPECT_EQ(r.screens[1].find("Error"), std::string::npos);
 }
 
-// After the last answer, row 1 is drawn again with the final counts; the rest of the last
-// question's screen stays as it was.
+// After the last answer, row 1 is drawn again with the final counts and row 22 holds the
+// result; the rest of the last question's screen stays as it was.
 TEST_F(ScreenTest, TheLastScreenCountsTheLastAnswer) {
-  // One choice: "A" is always right, "B" always wrong.
-  write_test(simple_test("Three", 3, 1));
-  struct Case {
-    std::string answers;
-    std::string counts;
-  };
-  const Case cases[] = {
-      {"AAB", " QUESTION:  3                 CORRECT:  2                   WRONG:  1"},
-      {"BBA", " QUESTION:  3                 CORRECT:  1                   WRONG:  2"},
-      {"AAA", " QUESTION:  3                 CORRECT:  3                   WRONG:  0"},
-  };
-  for (const Case& c : cases) {
+  write_test(simple_test("Three", 3, 2));
+  for (const std::string answers : {"AAB", "BBA", "AAA"}) {
     std::string keys;
-    for (const char a : c.answers) keys += std::string(1, a) + "{ENTER}";
-    const auto r = run(keys + "{SNAP}{ENTER}{SNAP}");
-    ASSERT_GE(r.screens.size(), 2u) << c.answers;
-    const std::string& last = r.screens[0];
-    EXPECT_EQ(screen_row(last, 1), c.counts) << c.answers;
+    for (const char a : answers) keys += std::string(1, a) + "{ENTER}{SNAP}";
+    const auto r = run(keys + "{ENTER}{SNAP}", {"--seed", "7"});
+    ASSERT_GE(r.screens.size(), 4u) << answers;
+    // The counts before the last question, and the last answer judged as its correct-answer
+    // line says.
+    const std::string before = screen_row(r.screens[1], 1);
+    ASSERT_EQ(before.substr(0, 13), " QUESTION:  3") << answers;
+    int right = std::stoi(before.substr(39, 2));
+    const std::string line = screen_text(r.screens[2], 17, 1, 24);
+    ASSERT_EQ(line.substr(0, 23), "The Correct answer is: ") << answers;
+    if (line[23] == answers[2]) ++right;
+    const int wrong = 3 - right;
+    const std::string& last = r.screens[2];
+    EXPECT_EQ(screen_row(last, 1),
+              " QUESTION:  3                 CORRECT:  " + std::to_string(right) +
+                  "                   WRONG:  " + std::to_string(wrong))
+        << answers;
     EXPECT_EQ(screen_row(last, 2), std::string(76, '_'));
     EXPECT_EQ(screen_row(last, 4).substr(0, 16), "Question number ");
-    EXPECT_EQ(screen_text(last, 7, 1, 12), "-=>A) right ");
-    EXPECT_EQ(screen_text(last, 15, 1, 49), "Type your Answer by letter (A-D) or / & ENTER.? " +
-                                                std::string(1, c.answers.back()));
-    EXPECT_EQ(screen_text(last, 17, 1, 32), "The Correct answer is: A] right ");
+    EXPECT_EQ(screen_text(last, 15, 1, 49),
+              "Type your Answer by letter (A-B) or / & ENTER.? " + std::string(1, answers.back()));
+    const std::string percent = std::to_string((100 * right + 1) / 3);
+    EXPECT_EQ(screen_row(last, 22), "Result: " + std::to_string(right) + " right, " +
+                                        std::to_string(wrong) + " wrong, " + percent + "%")
+        << answers;
     EXPECT_EQ(screen_row(last, 24), "                   Press the <ENTER> Key to Continue");
-    EXPECT_EQ(screen_text(r.screens[1], 4, 15, 15), "MAIN QUIZ MENU:");
+    EXPECT_EQ(screen_text(r.screens[3], 4, 15, 15), "MAIN QUIZ MENU:");
   }
+  EXPECT_EQ(result_line(7, 3), "Result: 7 right, 3 wrong, 70%");
+  EXPECT_EQ(result_line(2, 1), "Result: 2 right, 1 wrong, 67%");
+  EXPECT_EQ(result_line(0, 4), "Result: 0 right, 4 wrong, 0%");
 }
 
 // A hundred text lines without a closing backslash, or one long line, stop at row 14: the

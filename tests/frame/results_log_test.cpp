@@ -37,6 +37,23 @@ class ResultsLog : public ::testing::Test {
     args.insert(args.end(), {"--results", log()});
     return run_headless(keys, args);
   }
+  // The keys after lead that answer a test of two choices a question right ("R") or wrong
+  // ("W"): each answer found from a run, without the log, that stops at its question.
+  std::string answers(const std::string& lead, const std::string& pattern) {
+    std::string keys;
+    for (const char wanted : pattern) {
+      const auto look = run_headless(lead + keys + "{SNAP}", drive_args(tests_, out_));
+      const std::string& s = look.screens.at(0);
+      char right = 0;
+      for (int row = 7; row <= 8; ++row) {
+        if (screen_text(s, row, 7, 6) == "right ") right = screen_text(s, row, 4, 1)[0];
+      }
+      EXPECT_NE(right, 0) << s;
+      const char given = wanted == 'R' ? right : (right == 'A' ? 'B' : 'A');
+      keys += std::string(1, given) + "{ENTER}";
+    }
+    return keys;
+  }
   std::string log() const { return (out_ / "class.csv").string(); }
 
   TempDir tests_;
@@ -62,10 +79,11 @@ TEST_F(ResultsLog, AFinishedQuizAndAFinishedTestGiveTwoRowsAQuizLeftGivesNone) {
   ASSERT_EQ(summary.rfind(his, 0), 0u) << summary;
   const std::string missed_name = summary.substr(his.size(), summary.find(';') - his.size());
 
-  // A test of three questions with one choice each: "A" is right, "B" wrong; the second is
-  // answered wrongly.
-  write_bytes(tests_ / "FREN.TST", "\"Explorers, North\"" + simple_test("", 3, 1));
-  const auto test = run(into_test("1") + "A{ENTER}{SNAP}B{ENTER}A{ENTER}{SNAP}{ENTER}");
+  // A test of three questions with two choices each; the second is answered wrongly.
+  write_bytes(tests_ / "FREN.TST", "\"Explorers, North\"" + simple_test("", 3, 2));
+  const std::string keys = answers(into_test("1"), "RWR");
+  const std::string second = keys.substr(0, 8);
+  const auto test = run(into_test("1") + second + "{SNAP}" + keys.substr(8) + "{SNAP}{ENTER}");
   ASSERT_GE(test.screens.size(), 2u);
   const std::string asked = screen_row(test.screens[0], 4);
   ASSERT_EQ(asked.rfind("Question number ", 0), 0u) << asked;
@@ -102,8 +120,8 @@ TEST_F(ResultsLog, ModesGroupsAndEveryMissedAnswer) {
   for (const std::string key : {"1", "2", "3", "4"}) run(kPastTitle + key + "{ENTER}@{ENTER}n");
   run(kPastTitle + "D2{ENTER}1{ENTER}@{ENTER}n");
   // A test answered wrongly throughout lists every question, in the file's order.
-  write_bytes(tests_ / "FREN.TST", simple_test("All wrong", 4, 1));
-  run(into_test("1") + "B{ENTER}B{ENTER}B{ENTER}B{ENTER}{ENTER}");
+  write_bytes(tests_ / "FREN.TST", simple_test("All wrong", 4, 2));
+  run(into_test("1") + answers(into_test("1"), "WWWW") + "{ENTER}");
   // A quiz answered wrongly twice names both explorers, repeats kept.
   run(kPastTitle + "1{ENTER}zz{ENTER}nzz{ENTER}n@{ENTER}n");
 

@@ -48,8 +48,7 @@ const std::vector<Case>& fixture_cases() {
         "4: the line from here on comes after question 1 and is not read"}},
       {"TEN.TST",
        {"1: the choice count is 10, above nine: the answer keys hold only the last digit of each "
-        "choice number (choice 10 as 0, choice 11 as 1)",
-        "1: the choice count is 10; the on-screen test takes answers A to D only"}},
+        "choice number (choice 10 as 0, choice 11 as 1)"}},
       {"NO_CHOICE.TST", {"1: the choice count is 0, below 1; the test does not load"}},
       {"NEGATIVE.TST", {"1: the question count is -3, below 0; the test does not load"}},
       {"TOO_MANY.TST",
