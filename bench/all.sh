@@ -31,11 +31,8 @@ if run idle_sound env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TABLE=1 \
   grep 'main menu' "$LOGS/idle_sound.txt" | sed 's/(--sound on)/(--sound on, SDL audio driver)/'
 fi
 
-if run startup bash "$here/startup.sh" "$BIN" 21; then
-  echo "| start-up to quit, headless (median of 21) | $(pick startup \
-    's/^headless start-up.*: median \([0-9.]*\) ms (min \([0-9.]*\), max \([0-9.]*\).*/\1 ms (min \2, max \3)/p') | < 20 ms |"
-  echo "| --version alone (loading the program) | $(pick startup \
-    's/^for comparison.*: median \([0-9.]*\) ms.*/\1 ms/p') | - |"
+if run startup env TABLE=1 bash "$here/startup.sh" "$BIN" 41; then
+  cat "$LOGS/startup.txt"
 fi
 
 if run quiz_51 bash "$here/quiz_51.sh" "$BIN" 11; then

@@ -7,10 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#define NCURSES_NOMACROS
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -19,6 +15,7 @@
 #include <cstring>
 
 #include "system/terminal_signals.hpp"
+#include "terminal/curses_calls.hpp"
 #include "terminal/curses_keys.hpp"
 #include "terminal/curses_palette.hpp"
 #include "text/cp437.hpp"
@@ -50,21 +47,21 @@ std::string without_padding(const char* capability) {
   return out;
 }
 
-bool has_capability(const char* name) {
-  const char* value = tigetstr(name);
+bool has_capability(const CursesCalls& c, const char* name) {
+  const char* value = c.tigetstr(name);
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
-std::string capability_bytes(const char* name) {
-  return has_capability(name) ? without_padding(tigetstr(name)) : std::string();
+std::string capability_bytes(const CursesCalls& c, const char* name) {
+  return has_capability(c, name) ? without_padding(c.tigetstr(name)) : std::string();
 }
 
 // The bytes that give the terminal back without curses, for a crash.
-std::string reset_bytes() {
+std::string reset_bytes(const CursesCalls& c) {
   std::string bytes =
-      capability_bytes("sgr0") + capability_bytes("cnorm") + capability_bytes("rmkx");
-  if (has_capability("rmcup")) {
-    bytes += capability_bytes("rmcup");
+      capability_bytes(c, "sgr0") + capability_bytes(c, "cnorm") + capability_bytes(c, "rmkx");
+  if (has_capability(c, "rmcup")) {
+    bytes += capability_bytes(c, "rmcup");
   } else {
     bytes += "\r\n";
   }
@@ -78,8 +75,9 @@ bool no_color_asked() {
 
 class TerminalFrontEnd final : public CursesFrontEnd {
  public:
-  TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCREEN* terminal, bool utf8,
-                   ColourDepth depth, const termios& shell_modes, const QuietStderr& quiet);
+  TerminalFrontEnd(CursesCalls calls, std::unique_ptr<TerminalSignals> signals, SCREEN* terminal,
+                   bool utf8, ColourDepth depth, const termios& shell_modes,
+                   const QuietStderr& quiet);
   ~TerminalFrontEnd() override { restore(); }
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -110,6 +108,7 @@ class TerminalFrontEnd final : public CursesFrontEnd {
   [[noreturn]] void terminal_gone();
   bool terminal_hung_up() const;
 
+  CursesCalls c_;
   std::unique_ptr<TerminalSignals> signals_;
   SCREEN* terminal_;
   ColourDepth depth_;
@@ -126,47 +125,51 @@ class TerminalFrontEnd final : public CursesFrontEnd {
   SteadyClock::time_point last_present_{};
 };
 
-TerminalFrontEnd::TerminalFrontEnd(std::unique_ptr<TerminalSignals> signals, SCREEN* terminal,
-                                   bool utf8, ColourDepth depth, const termios& shell_modes,
-                                   const QuietStderr& quiet)
-    : signals_(std::move(signals)), terminal_(terminal), depth_(depth), shell_modes_(shell_modes) {
+TerminalFrontEnd::TerminalFrontEnd(CursesCalls calls, std::unique_ptr<TerminalSignals> signals,
+                                   SCREEN* terminal, bool utf8, ColourDepth depth,
+                                   const termios& shell_modes, const QuietStderr& quiet)
+    : c_(std::move(calls)),
+      signals_(std::move(signals)),
+      terminal_(terminal),
+      depth_(depth),
+      shell_modes_(shell_modes) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     glyphs_[b] = utf8 ? static_cast<wchar_t>(cp437_to_unicode(byte))
                       : static_cast<wchar_t>(cp437_ascii_stand_in(byte));
   }
   if (depth_ != ColourDepth::kMonochrome) {
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    c_.assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int pair = 1; pair < pair_count(depth_); ++pair) {
       const PairColours colours = pair_colours(pair, depth_);
-      init_pair(static_cast<short>(pair), static_cast<short>(curses_colour(colours.foreground)),
-                static_cast<short>(curses_colour(colours.background)));
+      c_.init_pair(static_cast<short>(pair), static_cast<short>(curses_colour(colours.foreground)),
+                   static_cast<short>(curses_colour(colours.background)));
     }
   }
-  cbreak();  // keeps Ctrl+C a signal; ENTER still arrives as 13 (no CR to LF on input)
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  set_escdelay(kEscapeDelayMs);
-  define_alternate_key_sequences();
-  typeahead(-1);
-  curs_set(1);
+  c_.cbreak();  // keeps Ctrl+C a signal; ENTER still arrives as 13 (no CR to LF on input)
+  c_.noecho();
+  c_.nonl();
+  c_.intrflush(c_.screen(), FALSE);
+  c_.keypad(c_.screen(), TRUE);
+  c_.meta(c_.screen(), TRUE);
+  c_.nodelay(c_.screen(), TRUE);
+  c_.scrollok(c_.screen(), FALSE);
+  c_.set_escdelay(kEscapeDelayMs);
+  define_alternate_key_sequences(c_);
+  c_.typeahead(-1);
+  c_.curs_set(1);
   // Ctrl+S and Ctrl+Q are keys here, not flow control.
   termios modes{};
   if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
-    def_prog_mode();
+    c_.def_prog_mode();
   }
 
   TerminalRescue rescue;
   rescue.tty_fd = STDOUT_FILENO;
   rescue.shell_modes = shell_modes_;
-  rescue.reset_bytes = reset_bytes();
+  rescue.reset_bytes = reset_bytes(c_);
   rescue.real_stderr = quiet.real_fd();
   rescue.held_stderr = quiet.kept_fd();
   signals_->arm_rescue(rescue);
@@ -178,9 +181,9 @@ void TerminalFrontEnd::restore() {
   active_ = false;
   signals_->disarm_rescue();
   if (!gone_ && !terminal_hung_up()) {
-    endwin();
+    c_.endwin();
   }
-  delscreen(terminal_);
+  c_.delscreen(terminal_);
   terminal_ = nullptr;
   signals_.reset();
 }
@@ -194,14 +197,14 @@ void TerminalFrontEnd::handle_signals() {
   if (signals_->take_continued()) {
     // Stopped and continued from outside: leaving and re-entering curses sets the modes,
     // the keypad and the second screen again, whatever the shell did meanwhile.
-    endwin();
+    c_.endwin();
     resized();
   }
   if (signals_->take_resize()) resized();
 }
 
 void TerminalFrontEnd::suspend() {
-  endwin();
+  c_.endwin();
   signals_->suspend_process();
   resized();  // the window may have changed meanwhile; curses resumes on the next update
 }
@@ -209,29 +212,29 @@ void TerminalFrontEnd::suspend() {
 void TerminalFrontEnd::resized() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != getmaxy(stdscr) || size.ws_col != getmaxx(stdscr))) {
-    resize_term(size.ws_row, size.ws_col);
+      (size.ws_row != c_.getmaxy(c_.screen()) || size.ws_col != c_.getmaxx(c_.screen()))) {
+    c_.resize_term(size.ws_row, size.ws_col);
   }
-  too_small_ = getmaxy(stdscr) < kRows || getmaxx(stdscr) < kColumns;
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  too_small_ = c_.getmaxy(c_.screen()) < kRows || c_.getmaxx(c_.screen()) < kColumns;
+  c_.werase(c_.screen());
+  c_.clearok(*c_.curscr, TRUE);
   shown_valid_ = false;
   if (too_small_) show_notice();
 }
 
 void TerminalFrontEnd::show_notice() {
-  const int width = getmaxx(stdscr);
+  const int width = c_.getmaxx(c_.screen());
   const std::string lines[] = {"Please make this window larger.",
                                "ZANDERFELL needs 80 x 25; it has " + std::to_string(width) + " x " +
-                                   std::to_string(getmaxy(stdscr)) + "."};
+                                   std::to_string(c_.getmaxy(c_.screen())) + "."};
   int row = 0;
   for (const std::string& line : lines) {
-    if (row >= getmaxy(stdscr)) break;
-    mvwaddnstr(stdscr, row++, 0, line.c_str(), width);
+    if (row >= c_.getmaxy(c_.screen())) break;
+    c_.mvwaddnstr(c_.screen(), row++, 0, line.c_str(), width);
   }
-  wmove(stdscr, 0, 0);
-  wnoutrefresh(stdscr);
-  doupdate();
+  c_.wmove(c_.screen(), 0, 0);
+  c_.wnoutrefresh(c_.screen());
+  c_.doupdate();
 }
 
 void TerminalFrontEnd::put_cell(int row, int column, const Cell& cell) {
@@ -243,9 +246,9 @@ void TerminalFrontEnd::put_cell(int row, int column, const Cell& cell) {
   if (look.underline) attributes |= A_UNDERLINE;
   const wchar_t text[2] = {look.hidden ? L' ' : glyphs_[cell.ch], L'\0'};
   cchar_t shown{};
-  setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
+  c_.setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
   // Writes without moving the curses cursor, so the bottom-right cell cannot scroll.
-  mvwadd_wchnstr(stdscr, row - 1, column - 1, &shown, 1);
+  c_.mvwadd_wchnstr(c_.screen(), row - 1, column - 1, &shown, 1);
 }
 
 void TerminalFrontEnd::draw(const Screen& screen) {
@@ -265,9 +268,9 @@ void TerminalFrontEnd::draw(const Screen& screen) {
       shown = cell;
     }
   }
-  wmove(stdscr, row - 1, column - 1);
-  wnoutrefresh(stdscr);
-  doupdate();
+  c_.wmove(c_.screen(), row - 1, column - 1);
+  c_.wnoutrefresh(c_.screen());
+  c_.doupdate();
   shown_valid_ = true;
   shown_version_ = screen.version();
   shown_row_ = row;
@@ -290,7 +293,7 @@ void TerminalFrontEnd::present_if_due(const Screen& screen) {
 
 std::string TerminalFrontEnd::read_key() {
   for (;;) {
-    CursesInput input = read_curses_input(kEscapeDelayMs);
+    CursesInput input = read_curses_input(c_, kEscapeDelayMs);
     if (input.kind != CursesInput::Kind::kResize) return std::move(input.key);
     resized();
   }
@@ -343,11 +346,11 @@ std::string TerminalFrontEnd::poll_key(const Screen& screen) {
 }
 
 void TerminalFrontEnd::discard_pending_keys() {
-  if (active_ && !gone_) flushinp();
+  if (active_ && !gone_) c_.flushinp();
 }
 
 void TerminalFrontEnd::bell() {
-  if (active_ && !gone_) beep();
+  if (active_ && !gone_) c_.beep();
 }
 
 }  // namespace
@@ -377,28 +380,33 @@ std::unique_ptr<CursesFrontEnd> make_curses_front_end(bool force_mono, const Qui
     error = "needs a terminal; use --headless --keys FILE for scripted runs";
     return nullptr;
   }
-  SCREEN* terminal = newterm(nullptr, stdout, stdin);
+  std::optional<CursesCalls> calls = load_curses_calls(error);
+  if (!calls) {
+    error = "cannot load the terminal library (" + error + "); try --headless --keys FILE";
+    return nullptr;
+  }
+  SCREEN* terminal = calls->newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
     error = cannot_drive;
     return nullptr;
   }
-  set_term(terminal);
-  if (!has_capability("cup")) {
-    endwin();
-    delscreen(terminal);
+  calls->set_term(terminal);
+  if (!has_capability(*calls, "cup")) {
+    calls->endwin();
+    calls->delscreen(terminal);
     error = cannot_drive;
     return nullptr;
   }
   ColourDepth depth = ColourDepth::kMonochrome;
-  if (!force_mono && !no_color_asked() && has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS >= pair_count(ColourDepth::kSixteen)) {
+  if (!force_mono && !no_color_asked() && calls->has_colors() && calls->start_color() == OK) {
+    if (*calls->COLORS >= 16 && *calls->COLOR_PAIRS >= pair_count(ColourDepth::kSixteen)) {
       depth = ColourDepth::kSixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= pair_count(ColourDepth::kEight)) {
+    } else if (*calls->COLORS >= 8 && *calls->COLOR_PAIRS >= pair_count(ColourDepth::kEight)) {
       depth = ColourDepth::kEight;
     }
   }
-  return std::make_unique<TerminalFrontEnd>(std::move(signals), terminal, utf8, depth, shell_modes,
-                                            quiet);
+  return std::make_unique<TerminalFrontEnd>(std::move(*calls), std::move(signals), terminal, utf8,
+                                            depth, shell_modes, quiet);
 }
 
 }  // namespace zf

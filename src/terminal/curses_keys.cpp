@@ -1,13 +1,10 @@
 #include "terminal/curses_keys.hpp"
 
-#define NCURSES_NOMACROS
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <cwchar>
 #include <utility>
 
 #include "console/keys.hpp"
+#include "terminal/curses_calls.hpp"
 #include "text/cp437.hpp"
 
 namespace zf {
@@ -49,30 +46,30 @@ struct Read {
   bool within(wint_t low, wint_t high) const { return kind == OK && code >= low && code <= high; }
 };
 
-Read next_read() {
+Read next_read(const CursesCalls& c) {
   Read r;
-  r.kind = wget_wch(stdscr, &r.code);
+  r.kind = c.wget_wch(c.screen(), &r.code);
   return r;
 }
 
-void push_back(const Read& r) {
-  if (r.kind == KEY_CODE_YES) ungetch(static_cast<int>(r.code));
-  if (r.kind == OK) unget_wch(static_cast<wchar_t>(r.code));
+void push_back(const CursesCalls& c, const Read& r) {
+  if (r.kind == KEY_CODE_YES) c.ungetch(static_cast<int>(r.code));
+  if (r.kind == OK) c.unget_wch(static_cast<wchar_t>(r.code));
 }
 
 // Reads what follows ESC [ or ESC O up to the final byte: parameter and intermediate bytes
 // (0x20-0x3F), then one byte 0x40-0x7E. Anything else ends the sequence and is a key of its
 // own. The linux console's F1-F5 are CSI [ A-E: a [ right after CSI is taken as well.
-void drop_sequence_rest(wint_t introducer, int wait_ms) {
-  wtimeout(stdscr, wait_ms);
+void drop_sequence_rest(const CursesCalls& c, wint_t introducer, int wait_ms) {
+  c.wtimeout(c.screen(), wait_ms);
   for (int taken = 0; taken < kLongestSequence; ++taken) {
-    const Read r = next_read();
+    const Read r = next_read(c);
     if (r.kind == ERR) break;
     if (r.within(0x20, 0x3F) || (taken == 0 && introducer == '[' && r.is('['))) continue;
-    if (!r.within(0x40, 0x7E)) push_back(r);
+    if (!r.within(0x40, 0x7E)) push_back(c, r);
     break;
   }
-  nodelay(stdscr, TRUE);
+  c.nodelay(c.screen(), TRUE);
 }
 
 }  // namespace
@@ -133,20 +130,20 @@ std::string key_value_of_character(std::uint32_t code) {
   return {};
 }
 
-void define_alternate_key_sequences() {
+void define_alternate_key_sequences(const CursesCalls& c) {
   for (const Sequence& sequence : kAlternateSequences) {
     // key_defined gives the code the sequence has now (0: none, -1: it clashes with a prefix).
-    const int now = key_defined(sequence.bytes);
+    const int now = c.key_defined(sequence.bytes);
     if (now > 0 && key_value_of_function_key(now) == key_value_of_function_key(sequence.code)) {
       continue;
     }
-    if (now >= 0) define_key(sequence.bytes, sequence.code);
+    if (now >= 0) c.define_key(sequence.bytes, sequence.code);
   }
 }
 
-CursesInput read_curses_input(int sequence_wait_ms) {
+CursesInput read_curses_input(const CursesCalls& c, int sequence_wait_ms) {
   for (;;) {
-    const Read r = next_read();
+    const Read r = next_read(c);
     if (r.kind == ERR) return {};
     if (r.kind == KEY_CODE_YES) {
       if (r.code == KEY_RESIZE) return {CursesInput::Kind::kResize, {}};
@@ -157,12 +154,12 @@ CursesInput read_curses_input(int sequence_wait_ms) {
     if (r.code == static_cast<wint_t>(kKeyEscape)) {
       // curses hands back an ESC whose bytes after it made no key it knows; those bytes came
       // with it and wait in its queue.
-      const Read after = next_read();
+      const Read after = next_read(c);
       if (after.is('[') || after.is('O')) {
-        drop_sequence_rest(after.code, sequence_wait_ms);
+        drop_sequence_rest(c, after.code, sequence_wait_ms);
         continue;
       }
-      push_back(after);
+      push_back(c, after);
     }
     std::string key = key_value_of_character(static_cast<std::uint32_t>(r.code));
     if (!key.empty()) return {CursesInput::Kind::kKey, std::move(key)};

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/keys.hpp"
+#include "terminal/curses_calls.hpp"
 #include "terminal/curses_keys.hpp"
 
 namespace zf {
@@ -75,25 +74,29 @@ TEST(CursesKeys, CharactersBecomeCp437) {
 class PipeTerminal {
  public:
   explicit PipeTerminal(const char* term) {
+    std::string error;
+    calls_ = load_curses_calls(error);
+    if (!calls_) return;
+    const CursesCalls& c = *calls_;
     int fds[2];
     if (pipe(fds) != 0) return;
     in_ = fdopen(fds[0], "r");
     writer_ = fds[1];
     out_ = std::fopen("/dev/null", "w");
     if (in_ == nullptr || out_ == nullptr) return;
-    screen_ = newterm(term, out_, in_);
+    screen_ = c.newterm(term, out_, in_);
     if (screen_ == nullptr) return;
-    set_term(screen_);
-    nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(kWaitMs);
-    define_alternate_key_sequences();
+    c.set_term(screen_);
+    c.nonl();
+    c.keypad(c.screen(), TRUE);
+    c.nodelay(c.screen(), TRUE);
+    c.set_escdelay(kWaitMs);
+    define_alternate_key_sequences(c);
   }
   ~PipeTerminal() {
     if (screen_ != nullptr) {
-      endwin();
-      delscreen(screen_);
+      calls_->endwin();
+      calls_->delscreen(screen_);
     }
     if (writer_ >= 0) close(writer_);
     if (in_ != nullptr) std::fclose(in_);
@@ -109,7 +112,7 @@ class PipeTerminal {
     if (write(writer_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return {};
     std::vector<std::string> keys;
     for (;;) {
-      const CursesInput input = read_curses_input(kWaitMs);
+      const CursesInput input = read_curses_input(*calls_, kWaitMs);
       if (input.kind == CursesInput::Kind::kNothing) break;
       keys.push_back(input.key);
     }
@@ -119,6 +122,7 @@ class PipeTerminal {
   static constexpr int kWaitMs = 25;
 
  private:
+  std::optional<CursesCalls> calls_;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
   int writer_ = -1;
