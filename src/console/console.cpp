@@ -1,8 +1,10 @@
 #include "console/console.hpp"
 
 #include <csignal>
+#include <cstring>
 
 #include "console/keys.hpp"
+#include "text/cp437.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -16,6 +18,15 @@ std::unique_ptr<PrinterBackend> reporting(std::unique_ptr<PrinterBackend> backen
   if (!backend) backend = make_file_printer("/dev/null");
   backend->report_to(list);
   return backend;
+}
+
+// Libraries word their reasons in the user's locale: shown in CP437, on one row (a line of
+// the full 80 columns would push the next line a row further down).
+std::string shown_reason(std::string_view reason) {
+  std::string shown(reason);
+  shown.resize(utf8_to_cp437_in_place(shown.data(), shown.size()));
+  if (shown.size() >= static_cast<std::size_t>(kColumns)) shown.resize(kColumns - 1);
+  return shown;
 }
 }  // namespace
 
@@ -34,6 +45,7 @@ Console::Console(ConsoleSetup setup)
                      : setup.results_log.empty()
                          ? nullptr
                          : make_file_results_store(std::move(setup.results_log))) {
+  printer_.set_wait_check([this] { return printer_wait_ends(); });
   // A write past the file size limit, or to a printer pipe nobody reads any more, fails with
   // an error the error screens report, instead of ending the program on the signal.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -52,7 +64,10 @@ void Console::finish() {
   sound_.finish();
 }
 
-void Console::raise_error(int number) {
+void Console::raise_error(int number) { raise_error(number, {}); }
+
+void Console::raise_error(int number, std::string_view reason) {
+  failure_reason_ = shown_reason(reason);
   if (reporter_) reporter_->raise_error(number);
 }
 
@@ -71,9 +86,53 @@ void Console::clear_window(int top, int left, int bottom, int right, int attribu
   screen_.fill_window(top, left, bottom, right, static_cast<std::uint8_t>(attribute));
 }
 
-std::string Console::poll_key() { return front_end_->poll_key(screen_); }
+std::string Console::poll_key() {
+  if (!typed_ahead_.empty()) {
+    std::string key = std::move(typed_ahead_.front());
+    typed_ahead_.pop_front();
+    return key;
+  }
+  return front_end_->poll_key(screen_);
+}
 
-std::string Console::wait_key() { return front_end_->wait_key(screen_); }
+std::string Console::wait_key() {
+  if (!typed_ahead_.empty()) return poll_key();
+  return front_end_->wait_key(screen_);
+}
+
+bool Console::printer_wait_ends() noexcept {
+  if (wait_end_ != WaitEnd::kNone) return true;
+  try {
+    std::string key = front_end_->key_during_wait(screen_);
+    if (key.empty()) return false;
+    if (key == plain_key(kKeyEscape) || key == "/") {
+      wait_end_ = WaitEnd::kGiveUp;
+      return true;
+    }
+    typed_ahead_.push_back(std::move(key));
+  } catch (const ProgramExit& e) {
+    stop_status_ = e.status;
+    wait_end_ = WaitEnd::kStop;
+    return true;
+  } catch (...) {
+    // Anything else thrown by the front end is the same stop as the end of its keys.
+    stop_status_ = 2;
+    wait_end_ = WaitEnd::kStop;
+    return true;
+  }
+  return false;
+}
+
+int Console::printer_outcome(int err) {
+  const WaitEnd end = wait_end_;
+  wait_end_ = WaitEnd::kNone;
+  if (end == WaitEnd::kStop) throw ProgramExit{stop_status_};
+  if (end == WaitEnd::kGiveUp) {
+    printer_.give_up();
+    return 0;
+  }
+  return err;
+}
 
 // The line editor: backspace and the left arrow remove the last character, ESC all of them,
 // ENTER ends; other plain keys are stored and echoed. Any other extended key is ignored: stored
@@ -154,24 +213,43 @@ void Console::pause(double seconds) {
 }
 
 void Console::printer_text(std::string_view text) {
-  if (const int err = printer_.text(text)) raise_error(err);
+  if (const int err = printer_outcome(printer_.text(text))) {
+    raise_error(err, printer_.failure_reason());
+  }
 }
 void Console::printer_end_line() {
-  if (const int err = printer_.end_line()) raise_error(err);
+  if (const int err = printer_outcome(printer_.end_line())) {
+    raise_error(err, printer_.failure_reason());
+  }
 }
 void Console::printer_tab(int column) {
-  if (const int err = printer_.tab(column)) raise_error(err);
+  if (const int err = printer_outcome(printer_.tab(column))) {
+    raise_error(err, printer_.failure_reason());
+  }
 }
 void Console::printer_end_run() {
-  if (const int err = printer_.end_run()) raise_error(err);
+  if (const int err = printer_outcome(printer_.end_run())) {
+    raise_error(err, printer_.failure_reason());
+  }
 }
-int Console::printer_resend() { return printer_.resend(); }
+int Console::printer_resend() {
+  const int err = printer_outcome(printer_.resend());
+  if (err) failure_reason_ = shown_reason(printer_.failure_reason());
+  return err;
+}
 void Console::printer_flush() {
-  if (const int err = printer_.flush()) raise_error(err);
+  if (const int err = printer_outcome(printer_.flush())) {
+    raise_error(err, printer_.failure_reason());
+  }
+}
+
+void Console::report_file_error(int err) {
+  const int why = files_.failure_errno();
+  raise_error(err, why ? std::strerror(why) : "");
 }
 
 void Console::open_file(std::string_view name, char mode, int number) {
-  if (const int err = files_.open(name, mode, number)) raise_error(err);
+  if (const int err = files_.open(name, mode, number)) report_file_error(err);
 }
 
 bool Console::append_results_row(std::string_view header, std::string_view row) {
@@ -181,25 +259,25 @@ bool Console::append_results_row(std::string_view header, std::string_view row) 
 
 FileBytes Console::take_file_text(int number) {
   FileBytes out;
-  if (const int err = files_.take_text(number, out)) raise_error(err);
+  if (const int err = files_.take_text(number, out)) report_file_error(err);
   return out;
 }
 
 void Console::write_file_text(int number, std::string_view text) {
-  if (const int err = files_.write_text(number, text)) raise_error(err);
+  if (const int err = files_.write_text(number, text)) report_file_error(err);
 }
 void Console::write_file_end_line(int number) {
-  if (const int err = files_.write_end_line(number)) raise_error(err);
+  if (const int err = files_.write_end_line(number)) report_file_error(err);
 }
 void Console::write_file_tab(int number, int column) {
-  if (const int err = files_.write_tab(number, column)) raise_error(err);
+  if (const int err = files_.write_tab(number, column)) report_file_error(err);
 }
 void Console::close_file(int number) {
-  if (const int err = files_.close(number)) raise_error(err);
+  if (const int err = files_.close(number)) report_file_error(err);
 }
 void Console::close_all_files() {
   printer_end_run();
-  if (const int err = files_.close_all()) raise_error(err);
+  if (const int err = files_.close_all()) report_file_error(err);
 }
 
 }  // namespace zf

@@ -2,6 +2,7 @@
 // The console services: screen, keys, line entry, sound, printer, files, clock and the random
 // generator, as every program screen uses them. Failures are reported by number to the one
 // ErrorReporter; the services themselves show nothing.
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ class Console {
 
   void set_error_reporter(ErrorReporter* reporter) { reporter_ = reporter; }
   void raise_error(int number);
+  // A failure with the service's reason in a few words ("No space left on device").
+  void raise_error(int number, std::string_view reason);
+  // The reason of the failure being reported (CP437, shorter than a screen row); empty when the
+  // service gave none.
+  const std::string& failure_reason() const { return failure_reason_; }
 
   // Screen.
   void clear_screen() { screen_.clear_screen(); }
@@ -64,7 +70,10 @@ class Console {
   std::string poll_key();
   // Blocks until a key arrives (the screen is presented first).
   std::string wait_key();
-  void discard_pending_keys() { front_end_->discard_pending_keys(); }
+  void discard_pending_keys() {
+    typed_ahead_.clear();
+    front_end_->discard_pending_keys();
+  }
   // Prompt, "? ", a line from the line editor, then the answer: leading blanks, tabs and
   // line feeds skipped; a quoted answer up to its closing quote, else up to a comma.
   std::string read_line(std::string_view prompt);
@@ -89,7 +98,10 @@ class Console {
   void printer_tab(int column);
   // Ends the printed run: its bytes go out as one job.
   void printer_end_run();
-  // After a printer failure: sends again what the failed step kept; 0 or the error number.
+  // After a printer failure: sends again what the failed step kept; 0 or the error number
+  // (failure_reason() says why). While a printer step waits on a server or another run's lock,
+  // ESC or "/" gives up the rest of the run, and a stop request ends the program as at a key
+  // wait; other keys typed meanwhile are kept for the next key wait.
   int printer_resend();
   // After a printer failure: gives up the rest of this printed run.
   void printer_give_up() { printer_.give_up(); }
@@ -126,6 +138,13 @@ class Console {
 
  private:
   std::string edit_line();
+  // The printer's wait check: true ends the wait. Called from inside library callbacks, so it
+  // throws nothing; printer_outcome() acts on what it saw once the step has returned.
+  bool printer_wait_ends() noexcept;
+  // Acts on a printer step's result: a stop seen during its waits is thrown now, a give-up
+  // gives up the run (and the step counts as done); else returns err.
+  int printer_outcome(int err);
+  void report_file_error(int err);
 
   FrontEnd* front_end_;
   WrittenList* written_;
@@ -140,6 +159,11 @@ class Console {
   std::unique_ptr<ResultsStore> results_store_;
   ErrorReporter* reporter_ = nullptr;
   bool finished_ = false;
+  std::string failure_reason_;
+  std::deque<std::string> typed_ahead_;  // keys typed while the printer waited
+  enum class WaitEnd { kNone, kGiveUp, kStop };
+  WaitEnd wait_end_ = WaitEnd::kNone;
+  int stop_status_ = 0;  // the ProgramExit status of a stop seen during a printer wait
 };
 
 }  // namespace zf

@@ -24,6 +24,13 @@ class FrontEnd {
   virtual std::string wait_key(const Screen& screen) = 0;
   // The next key if one is pending, else empty; never blocks.
   virtual std::string poll_key(const Screen& screen) = 0;
+  // While the program waits on the world outside (a print server): a key typed meanwhile, or
+  // empty; never blocks, and throws ProgramExit when a signal asked the program to stop. A
+  // script's keys are read only when the program asks for one, so by default there is none.
+  virtual std::string key_during_wait(const Screen& screen) {
+    (void)screen;
+    return {};
+  }
   // Forgets keys typed ahead (a headless script has none typed ahead).
   virtual void discard_pending_keys() = 0;
   // The terminal bell, for a beep when no sound device could be opened.

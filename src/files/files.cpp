@@ -54,6 +54,11 @@ int error_of_read(WholeFileStatus status) {
 
 }  // namespace
 
+int FileTable::failed_with(int e) {
+  failure_errno_ = e;
+  return error_of_errno(e);
+}
+
 FileTable::~FileTable() {
   for (auto& [number, f] : files_) discard(f);
 }
@@ -74,6 +79,7 @@ void FileTable::discard(OpenFile& f) {
 }
 
 int FileTable::open(std::string_view name, char mode, int number) {
+  failure_errno_ = 0;
   if (files_.count(number)) return 55;  // file already open
   std::filesystem::path path;
   const bool writing = mode == 'O' || mode == 'o';
@@ -92,7 +98,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return error_of_errno(errno);
+    if (dir_fd < 0) return failed_with(errno);
     sweep_folder(dir_fd);
     // A temporary beside the real name, created through the folder's handle so that it is
     // renamed or removed in that same folder whatever happens to its path meanwhile.
@@ -100,7 +106,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
     std::string temp;
     const int fd = create_replacement(dir_fd, base, temp);
     if (fd < 0) {
-      const int err = error_of_errno(errno);
+      const int err = failed_with(errno);
       ::close(dir_fd);
       return err;
     }
@@ -118,6 +124,7 @@ int FileTable::open(std::string_view name, char mode, int number) {
 
 int FileTable::take_text(int number, FileBytes& out) {
   out = FileBytes();
+  failure_errno_ = 0;
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'I') return kErrBadFileNumber;
   const bool failed = it->second.failed;
@@ -132,11 +139,12 @@ int FileTable::flush(OpenFile& f) {
   f.data.clear();
   if (failed_errno == 0) return 0;
   f.failed = true;
-  const int err = error_of_errno(failed_errno);
+  const int err = failed_with(failed_errno);
   return err == kErrPathNotFound ? kErrDeviceIo : err;
 }
 
 int FileTable::write_text(int number, std::string_view text) {
+  failure_errno_ = 0;
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
   OpenFile& f = it->second;
@@ -178,6 +186,7 @@ bool FileTable::same_folder(const OpenFile& f) {
 }
 
 int FileTable::close(int number) {
+  failure_errno_ = 0;
   auto it = files_.find(number);
   if (it == files_.end()) return 0;
   OpenFile& f = it->second;
@@ -186,7 +195,7 @@ int FileTable::close(int number) {
     const bool reported = f.failed;
     if (!f.failed) err = flush(f);
     if (::close(f.fd) != 0 && !f.failed) {
-      err = error_of_errno(errno);
+      err = failed_with(errno);
       f.failed = true;
     }
     f.fd = -1;
@@ -196,7 +205,7 @@ int FileTable::close(int number) {
     }
     if (!f.failed &&
         ::renameat(f.dir_fd, f.temp_path.c_str(), f.dir_fd, f.final_path.c_str()) != 0) {
-      err = error_of_errno(errno);
+      err = failed_with(errno);
       f.failed = true;
     }
     if (f.failed) {
@@ -226,10 +235,15 @@ void FileTable::sweep_folder(int dir_fd) {
 
 int FileTable::close_all() {
   int first = 0;
+  int first_errno = 0;
   while (!files_.empty()) {
     const int err = close(files_.begin()->first);
-    if (!first) first = err;
+    if (!first) {
+      first = err;
+      first_errno = failure_errno_;
+    }
   }
+  failure_errno_ = first_errno;
   return first;
 }
 

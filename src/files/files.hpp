@@ -38,6 +38,8 @@ class FileTable {
   // removed instead.
   int close(int number);
   int close_all();
+  // The errno behind the error the last step returned; 0 when it came from no system call.
+  int failure_errno() const { return failure_errno_; }
 
  private:
   struct OpenFile {
@@ -54,6 +56,8 @@ class FileTable {
     bool failed = false;  // input: the read failed; output: a write failed
   };
   int flush(OpenFile& f);
+  // The error number of errno e, which failure_errno() then gives.
+  int failed_with(int e);
   void discard(OpenFile& f);
   // True while the folder's name still leads to the folder the file was opened in.
   static bool same_folder(const OpenFile& f);
@@ -64,6 +68,7 @@ class FileTable {
   std::map<int, OpenFile> files_;
   bool output_utf8_ = false;
   WrittenList* written_ = nullptr;
+  int failure_errno_ = 0;
   std::vector<std::pair<unsigned long long, unsigned long long>> swept_;  // device, inode
 };
 

@@ -2,7 +2,9 @@
 // What the session left behind: every file written and every print job sent, one line each,
 // listed on standard error once the terminal is given back. The printer back ends and the
 // file table report into it.
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,17 @@ class WrittenList {
   void set_listener(std::function<void(const std::string&)> listener) {
     listener_ = std::move(listener);
   }
+  // The listed line holds only part of what was meant for it: it is shown with
+  // "(partial: WRITTEN of OF bytes)", or "(partial: WRITTEN bytes)" when all OF bytes made so
+  // far went there; a second mark adds to the first.
+  void mark_partial(const std::string& line, std::size_t written, std::size_t of);
   // The lines, each ended by a newline; empty when nothing was written.
   std::string text() const;
 
  private:
   std::vector<std::string> lines_;
   std::function<void(const std::string&)> listener_;
+  std::map<std::string, std::pair<std::size_t, std::size_t>> partial_;  // written, of
 };
 
 }  // namespace zf

@@ -48,6 +48,12 @@ void show_screen(Context& ctx, ErrorScreen screen, int number) {
   c.clear_screen();
   c.beep();
   for (const char* line : screen_lines(screen, number)) c.put_line(line);
+  // Under the screen's own lines: why the printer or the disk failed, as the system said it,
+  // and for the printer the way out that its screen offers besides ENTER.
+  if (screen == ErrorScreen::kPrinter || screen == ErrorScreen::kDiskOrDrive) {
+    if (!c.failure_reason().empty()) c.put_line(c.failure_reason());
+  }
+  if (screen == ErrorScreen::kPrinter) c.put_line("ESC gives up the run");
 }
 
 // The printer screen until the printer takes what the failed step kept: ENTER sends it again

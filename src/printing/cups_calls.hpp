@@ -7,13 +7,32 @@
 #include "system/shared_library.hpp"
 
 #define ZF_CUPS_CALLS(X)  \
+  X(cupsServer)           \
+  X(ippPort)              \
+  X(cupsEncryption)       \
+  X(cupsUser)             \
+  X(cupsSetPasswordCB2)   \
+  X(httpConnect2)         \
+  X(httpReconnect2)       \
+  X(httpSetTimeout)       \
+  X(httpError)            \
+  X(httpClose)            \
+  X(httpAssembleURIf)     \
+  X(ippNewRequest)        \
+  X(ippAddString)         \
+  X(ippFindAttribute)     \
+  X(ippGetString)         \
+  X(ippDelete)            \
+  X(cupsDoRequest)        \
+  X(cupsLastError)        \
+  X(cupsLastErrorString)  \
   X(cupsGetNamedDest)     \
   X(cupsFreeDests)        \
   X(cupsCreateJob)        \
   X(cupsStartDocument)    \
   X(cupsWriteRequestData) \
   X(cupsFinishDocument)   \
-  X(cupsCancelJob)
+  X(cupsCancelJob2)
 
 namespace zf {
 

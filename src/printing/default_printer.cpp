@@ -17,6 +17,11 @@ class DefaultPrinter final : public PrinterBackend {
     cups_->report_to(list);
     pdf_->report_to(list);
   }
+  void set_wait_check(std::function<bool()> check) override {
+    cups_->set_wait_check(check);
+    pdf_->set_wait_check(std::move(check));
+  }
+  std::string failure_reason() const override { return current_->failure_reason(); }
   int begin_run() override {
     current_ = cups_->begin_run() == 0 ? cups_.get() : pdf_.get();
     return current_ == cups_.get() ? 0 : pdf_->begin_run();
@@ -26,6 +31,7 @@ class DefaultPrinter final : public PrinterBackend {
   }
   int end_run() override { return current_->end_run(); }
   void abandon_run() override { current_->abandon_run(); }
+  void run_cut_short(std::size_t run_bytes) override { current_->run_cut_short(run_bytes); }
 
  private:
   std::unique_ptr<PrinterBackend> cups_;

@@ -1,6 +1,12 @@
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "printing/print_target.hpp"
 #include "printing/printer.hpp"
@@ -10,8 +16,12 @@ namespace zf {
 
 namespace {
 
-// Every run is appended to the file or device. After a failed write the target is opened
-// again for the next one, so a pipe whose reader went away gets the rest once a reader is back.
+constexpr auto kLockLook = std::chrono::milliseconds(50);  // how often a held lock is tried
+
+// Every run is appended to the file or device. A printer file is locked for the whole run, so
+// runs of two programs printing to it follow each other whole. After a failed write a device
+// or pipe is opened again for the next one, so a pipe whose reader went away gets the rest once
+// a reader is back; a file keeps its descriptor and its lock.
 class FilePrinter final : public PrinterBackend {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {
@@ -23,28 +33,64 @@ class FilePrinter final : public PrinterBackend {
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  int begin_run() override { return open_target(); }
+  int begin_run() override {
+    written_ = 0;
+    return open_target();
+  }
   int write(std::string_view bytes, std::size_t& taken) override {
     taken = 0;
     if (const int err = open_target()) return err;
     const int err = write_print_bytes(fd_, bytes, taken);
+    const int why = errno;
+    written_ += taken;
     if (taken > 0) record(shown_);
-    if (err) close_target();
-    return err;
+    if (err) {
+      if (!regular_) close_target();
+      return fail(err, std::strerror(why));
+    }
+    return 0;
   }
   int end_run() override {
     if (fd_ < 0) return 0;
     const bool closed = ::close(fd_) == 0;
+    const int why = errno;
     fd_ = -1;
-    return closed ? 0 : kErrDeviceIo;
+    return closed ? 0 : fail(kErrDeviceIo, std::strerror(why));
   }
   void abandon_run() override { close_target(); }
+  void run_cut_short(std::size_t run_bytes) override {
+    if (written_ > 0) record_partial(shown_, written_, run_bytes);
+    written_ = 0;
+  }
 
  private:
   int open_target() {
-    if (fd_ < 0) fd_ = open_print_target(path_, true);
-    return fd_ < 0 ? kErrDeviceTimeout : 0;
+    if (fd_ >= 0) return 0;
+    fd_ = open_print_target(path_, true);
+    if (fd_ < 0) return fail(kErrDeviceTimeout, std::strerror(errno));
+    struct stat st {};
+    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular_) return lock_target();
+    return 0;
   }
+
+  // Devices and pipes are shared with programs that take no lock (and /dev/null with every
+  // run on the machine), so only a printer file is locked.
+  int lock_target() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kPrinterWaitSeconds);
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return 0;  // a file system without locks: written unlocked
+      if (wait_ended() || std::chrono::steady_clock::now() >= deadline) {
+        close_target();
+        return fail(kErrDeviceTimeout, "Another run is printing to this file.");
+      }
+      std::this_thread::sleep_for(kLockLook);
+    }
+  }
+
   void close_target() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -53,6 +99,8 @@ class FilePrinter final : public PrinterBackend {
   std::string path_;
   std::string shown_;  // the whole path, as the list of files written shows it
   int fd_ = -1;
+  bool regular_ = false;     // the target is a file, locked while its descriptor is open
+  std::size_t written_ = 0;  // bytes of this run that went into the target
 };
 
 }  // namespace

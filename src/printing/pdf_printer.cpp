@@ -122,16 +122,21 @@ class PdfPrinter final : public PrinterBackend {
   int begin_run() override {
     abandon_run();
     if (!cairo_) cairo_ = load_cairo_calls();
-    if (!cairo_) return kErrDeviceTimeout;  // no libcairo: no PDF printer to reach
+    if (!cairo_) return fail(kErrDeviceTimeout, "The PDF library (libcairo) cannot be loaded.");
     struct stat st {};
     direct_ = ::lstat(path_.c_str(), &st) == 0 &&
               (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode));
     if (direct_) {
       fd_ = open_print_target(path_, false);
-      return fd_ < 0 ? kErrDeviceTimeout : 0;
+      return fd_ < 0 ? fail(kErrDeviceTimeout, std::strerror(errno)) : 0;
     }
-    if (base_.empty() || base_ == "." || base_ == "..") return kErrDeviceTimeout;
-    return ::access(folder_.c_str(), W_OK | X_OK) == 0 ? 0 : kErrDeviceTimeout;
+    if (base_.empty() || base_ == "." || base_ == "..") {
+      return fail(kErrDeviceTimeout, "The PDF printer needs a file name.");
+    }
+    if (::access(folder_.c_str(), W_OK | X_OK) != 0) {
+      return fail(kErrDeviceTimeout, std::strerror(errno));
+    }
+    return 0;
   }
 
   int write(std::string_view bytes, std::size_t& taken) override {
@@ -165,46 +170,57 @@ class PdfPrinter final : public PrinterBackend {
                                      pdf_.append(reinterpret_cast<const char*>(data), length);
                                      return true;
                                    });
-      if (pages < 0) return kErrDeviceIo;
+      if (pages < 0) return fail(kErrDeviceIo, "The PDF could not be made.");
       if (pages == 0) pdf_.clear();  // nothing on paper: nothing to send
       rendered_ = true;
     }
     if (pdf_.empty()) return 0;
     if (fd_ < 0) fd_ = open_print_target(path_, false);
-    if (fd_ < 0) return kErrDeviceTimeout;
+    if (fd_ < 0) return fail(kErrDeviceTimeout, std::strerror(errno));
     std::size_t taken = 0;
     const int err = write_print_bytes(fd_, std::string_view(pdf_).substr(sent_), taken);
+    int why = errno;
     sent_ += taken;
     const bool closed = ::close(fd_) == 0;
+    if (!err) why = errno;
     fd_ = -1;
-    if (err || !closed) return kErrDeviceIo;
+    if (err || !closed) return fail(kErrDeviceIo, std::strerror(why));
     record(shown(path_));
     return 0;
   }
 
   int put_in_folder() {
     const Descriptor dir{::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd < 0) return kErrDeviceTimeout;
+    if (dir.fd < 0) return fail(kErrDeviceTimeout, std::strerror(errno));
     std::string temp;
     const int fd = create_temporary(dir.fd, base_, temp);
-    if (fd < 0) return kErrDeviceTimeout;
+    if (fd < 0) return fail(kErrDeviceTimeout, std::strerror(errno));
     bool written = true;
+    int why = 0;  // the errno of the first step that failed
     const int pages =
         render_pdf(*cairo_, bytes_, page_width_, page_height_,
                    [&](const unsigned char* data, unsigned int length) {
                      std::size_t taken = 0;
                      written = write_print_bytes(fd, {reinterpret_cast<const char*>(data), length},
                                                  taken) == 0;
+                     if (!written) why = errno;
                      return written;
                    });
     const bool synced = pages > 0 && written && ::fsync(fd) == 0;
+    if (pages > 0 && written && !synced) why = errno;
     const bool closed = ::close(fd) == 0;
+    if (!closed && why == 0) why = errno;
     std::string name;
-    if (synced && closed) name = put_in_place(dir.fd, temp, base_);
+    if (synced && closed) {
+      name = put_in_place(dir.fd, temp, base_);
+      if (name.empty()) why = errno;
+    }
     if (name.empty()) ::unlinkat(dir.fd, temp.c_str(), 0);
     forget_temporary(dir.fd, temp);
     if (pages == 0) return 0;  // a run that puts nothing on paper leaves no file
-    if (name.empty()) return kErrDeviceIo;
+    if (name.empty()) {
+      return fail(kErrDeviceIo, why ? std::strerror(why) : "The PDF could not be made.");
+    }
     record(shown(std::filesystem::path(folder_) / name));
     return 0;
   }

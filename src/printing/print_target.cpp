@@ -20,7 +20,10 @@ int open_print_target(const std::string& path, bool create) {
 }
 
 int write_print_bytes(int fd, std::string_view bytes, std::size_t& taken) {
-  return write_fully(fd, bytes, taken) != 0 ? kErrDeviceIo : 0;
+  const int failed = write_fully(fd, bytes, taken);
+  if (failed == 0) return 0;
+  errno = failed;
+  return kErrDeviceIo;
 }
 
 }  // namespace zf

@@ -15,6 +15,7 @@ int Printer::send(std::string_view bytes) {
     lost_ = false;
   }
   if (given_up_) return 0;
+  run_bytes_ += bytes.size();
   pending_.append(bytes);
   // The first output of a run reaches the back end at once, so a missing printer shows at the
   // printer check rather than pages later.
@@ -88,7 +89,10 @@ int Printer::resend() {
 
 void Printer::give_up() {
   if (!started_) return;
-  if (begun_) backend_->abandon_run();
+  if (begun_) {
+    backend_->run_cut_short(run_bytes_);
+    backend_->abandon_run();
+  }
   pending_.clear();
   begun_ = false;
   given_up_ = true;
@@ -97,12 +101,16 @@ void Printer::give_up() {
 }
 
 void Printer::abandon() {
-  if (begun_) backend_->abandon_run();
+  if (begun_) {
+    backend_->run_cut_short(run_bytes_);
+    backend_->abandon_run();
+  }
   reset();
 }
 
 void Printer::reset() {
   pending_.clear();
+  run_bytes_ = 0;
   column_ = 1;
   begun_ = false;
   started_ = false;

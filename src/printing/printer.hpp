@@ -3,6 +3,7 @@
 // printed run (a CUPS job, a file or a device, a PDF). Bytes the back end has not taken are
 // kept, so a printer that comes back gets the run from where it stood.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +12,12 @@
 
 namespace zf {
 
-// Each step returns 0 or an error number (24 device not ready, 27 out of paper, 57 I/O error).
+// How long a step waits for a print server's answer, or for another run to finish with the
+// same printer file, before it fails as "device not ready".
+inline constexpr double kPrinterWaitSeconds = 5;
+
+// Each step returns 0 or an error number (24 device not ready, 27 out of paper, 57 I/O error);
+// failure_reason() then says why in a few words ("No space left on device").
 class PrinterBackend {
  public:
   virtual ~PrinterBackend() = default;
@@ -25,17 +31,36 @@ class PrinterBackend {
   virtual int end_run() = 0;
   // Drops the run in progress: nothing more of it is sent and no temporary stays.
   virtual void abandon_run() = 0;
+  // Told before abandon_run when a run is given up or cut short: run_bytes is how much the run
+  // had made by then, so a back end that already put part of it somewhere can say so.
+  virtual void run_cut_short(std::size_t run_bytes) { (void)run_bytes; }
 
   // Where the files written and the jobs sent are listed.
   virtual void report_to(WrittenList* list) { written_ = list; }
+  // Asked now and then while a step waits (on a print server, on another run's lock): true
+  // ends the wait at once and the step fails.
+  virtual void set_wait_check(std::function<bool()> check) { wait_check_ = std::move(check); }
+  // Why the last step failed, in a few words; empty when it is not known.
+  virtual std::string failure_reason() const { return reason_; }
 
  protected:
   void record(const std::string& line) {
     if (written_) written_->add(line);
   }
+  void record_partial(const std::string& line, std::size_t written, std::size_t of) {
+    if (written_) written_->mark_partial(line, written, of);
+  }
+  bool wait_ended() const { return wait_check_ && wait_check_(); }
+  // Returns number, keeping the reason for failure_reason().
+  int fail(int number, std::string reason) {
+    reason_ = std::move(reason);
+    return number;
+  }
 
  private:
   WrittenList* written_ = nullptr;
+  std::function<bool()> wait_check_;
+  std::string reason_;
 };
 
 // Appends every run to a file or a device, like paper in a tray.
@@ -66,6 +91,9 @@ class Printer {
   // Sends what is kept now: before a wait, so the pages so far are on paper.
   int flush();
   int column() const { return column_; }
+  // Why the last failed step failed (the back end's words), and the wait check it asks.
+  std::string failure_reason() const { return backend_->failure_reason(); }
+  void set_wait_check(std::function<bool()> check) { backend_->set_wait_check(std::move(check)); }
 
  private:
   int send(std::string_view bytes);
@@ -73,6 +101,7 @@ class Printer {
 
   std::unique_ptr<PrinterBackend> backend_;
   std::string pending_;  // bytes of the run the back end has not taken yet
+  std::size_t run_bytes_ = 0;  // bytes the run has made so far
   int column_ = 1;
   bool begun_ = false;     // the back end's begin_run succeeded for this run
   bool started_ = false;   // output of this run has been given

@@ -85,6 +85,7 @@ class TerminalFrontEnd final : public CursesFrontEnd {
   void present(const Screen& screen) override;
   std::string wait_key(const Screen& screen) override;
   std::string poll_key(const Screen& screen) override;
+  std::string key_during_wait(const Screen& screen) override { return poll_key(screen); }
   void discard_pending_keys() override;
   void bell() override;
   void present_if_due(const Screen& screen) override;

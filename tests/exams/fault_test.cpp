@@ -582,11 +582,12 @@ TEST_F(Faults, PrinterPipeWhoseReaderComesAndGoesLosesNoByte) {
   EXPECT_EQ(status, 0) << "the run stopped on\n" << fe.stuck();
   EXPECT_TRUE(gone);
   const auto& screens = fe.screens();
-  const auto blank = std::find_if(screens.begin(), screens.end(), [](const std::string& s) {
-    return screen_row(s, 1).empty() &&
+  // The failed write: the printer screen without lines of its own, with the reason.
+  const auto broken = std::find_if(screens.begin(), screens.end(), [](const std::string& s) {
+    return screen_row(s, 1) == "Broken pipe" && screen_row(s, 2) == "ESC gives up the run" &&
            screen_row(s, 24) == "                   Press the <ENTER> Key to Continue";
   });
-  EXPECT_NE(blank, screens.end());  // the failed write: the printer screen with no lines
+  EXPECT_NE(broken, screens.end());
   EXPECT_EQ(got, reference);
 }
 

@@ -7,8 +7,11 @@
 
 #include "printing/cups_printer.hpp"
 #include "support/exams_support.hpp"
+#include "support/headless_run.hpp"
 #include "support/private_cups.hpp"
 #include "support/program_process.hpp"
+#include "support/small_disk.hpp"
+#include "support/tmux_pane.hpp"
 #include "system/errors.hpp"
 
 namespace zf::test {
@@ -18,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrinterNotReady = "PRINTER device not ready. Not on or out of paper";
 constexpr const char* kPrinted = "Your exam(s) has been printed.";
+constexpr const char* kStopped = "Printing stopped: your exam(s) were not all printed.";
+constexpr const char* kGivesUp = "ESC gives up the run";
+constexpr const char* kNoAnswer = "The print server did not answer within 5 seconds.";
 constexpr const char* kQuit = "0Y{ENTER}";
 // From the main menu into the test mode.
 std::string from_menu(const std::string& choice) {
@@ -168,6 +174,109 @@ TEST_F(CupsPrinting, AServerKilledMidRunGetsTheWholeRunOnceBack) {
   const auto jobs = cups_.jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs.begin()->second, bytes);
+}
+
+// A server stopped (SIGSTOP) before the run takes the connection and answers nothing: the
+// printer check's ENTER waits on it a few seconds only, then the printer screen says why and
+// how to give up; the server goes on, ENTER, and the whole run arrives as one job.
+TEST_F(CupsPrinting, AStoppedServerIsNotReadyAfterAFewSecondsAndGetsTheRunOnceContinued) {
+  const std::string reference = file_run(kPrintedRun);
+  cups_.pause_server();
+  ProgramProcess p(args("cups:Zq"), cups_.environment());
+  p.send(kToPrinterCheck + "{ENTER}{SNAP}");
+  ASSERT_TRUE(p.wait_for(kPrinterNotReady, 30)) << p.last_screen();
+  EXPECT_EQ(screen_row(p.last_screen(), 3), kNoAnswer);
+  EXPECT_EQ(screen_row(p.last_screen(), 4), kGivesUp);
+  cups_.resume_server();
+  p.send("{ENTER}{SNAP}");
+  EXPECT_TRUE(p.wait_for(kPrinted)) << p.last_screen();
+  p.send("{ENTER}" + std::string(kQuit));
+  EXPECT_EQ(p.finish(), 0);
+  const auto jobs = cups_.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << p.errors();
+  EXPECT_EQ(jobs.begin()->second, reference);
+  EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(jobs.begin()->first) + "\n");
+}
+
+// While a step waits on a stopped server the printer's wait check is asked, slice after
+// slice, and the step ends the moment it says so, for a named queue and for the default. In a
+// child, so that CUPS reads its server from the environment afresh.
+TEST_F(CupsPrinting, TheWaitCheckEndsAWaitOnAStoppedServer) {
+  cups_.pause_server();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);
+    for (const auto& [name, value] : cups_.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    int code = 0;
+    int bit = 1;
+    for (const std::string queue : {PrivateCups::kQueue, ""}) {
+      auto printer = make_cups_printer(queue);
+      int asked = 0;
+      printer->set_wait_check([&] { return ++asked == 3; });
+      if (printer->begin_run() != kErrDeviceTimeout) code |= bit;
+      if (asked != 3) code |= bit << 1;
+      if (printer->failure_reason() != "The run was given up.") code |= bit << 2;
+      bit <<= 3;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  cups_.resume_server();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// In a terminal, with the server stopped, the program waits on it after the printer check's
+// ENTER; a key typed a second into that wait acts at once, well before the wait's 5 seconds
+// are up: ESC gives the run up (no printer screen comes), Ctrl-C ends the program with the
+// status of SIGINT.
+TEST_F(CupsPrinting, InATerminalEscAndCtrlCActWhileTheServerIsWaitedOn) {
+  if (!TmuxPane::installed()) GTEST_SKIP() << "tmux is not installed";
+  cups_.pause_server();
+  const auto to_the_wait = [&](TmuxPane& pane) {
+    ASSERT_TRUE(pane.wait_for("Press the <ENTER> Key to Continue")) << pane.screen();
+    const std::pair<const char*, const char*> steps[] = {
+        {"Enter", "MAIN QUIZ MENU:"},
+        {"T", "Select one (0-5) -->"},
+        {"2", "Select the Explorer by number"},
+        {"2 Enter", "Enter the Drive (& Path) [A:]"},
+        {"Enter", "Be sure the Correct Test disk is in A:"},
+        {"Enter", "Correct (Y/N)?"},
+        {"Y", "How many versions do you wish"},
+        {"2 Enter", "Do you wish the answer key"},
+        {"Y", "Check Printer: (On?  Top of Page?)"},
+    };
+    for (const auto& [keys, next] : steps) {
+      pane.keys(keys);
+      ASSERT_TRUE(pane.wait_for(next)) << pane.screen();
+    }
+    pane.keys("Enter");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  };
+  {
+    SCOPED_TRACE("ESC");
+    TmuxPane pane(args("cups:Zq"), cups_.environment());
+    to_the_wait(pane);
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_for(kStopped, 3)) << pane.screen();
+    EXPECT_FALSE(pane.shows(kPrinterNotReady));
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("MAIN QUIZ MENU:")) << pane.screen();
+    pane.keys("0");
+    ASSERT_TRUE(pane.wait_for("Are you sure you want to stop?"));
+    pane.keys("Y Enter");
+    EXPECT_EQ(pane.status(), 0);
+    EXPECT_EQ(pane.errors(), "");
+  }
+  {
+    SCOPED_TRACE("Ctrl-C");
+    TmuxPane pane(args("cups:Zq"), cups_.environment());
+    to_the_wait(pane);
+    pane.keys("C-c");
+    EXPECT_EQ(pane.status(3), 128 + SIGINT) << pane.screen();
+  }
+  cups_.resume_server();
 }
 
 // With the page stop on, each page is on paper while the program waits for the next sheet.

@@ -57,18 +57,25 @@ TEST(ErrorScreens, EachShowsItsLinesAndWaitsForEnterAlone) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {ErrorScreen::kTestFile, 53,
+      {ErrorScreen::kTestFile,
+       53,
        {" The test file is NOT on this DISK/DRIVE/PATH.", " BE sure the correct one is in place."}},
-      {ErrorScreen::kPrinter, 24,
-       {"PRINTER device not ready. Not on or out of paper", "CHECK IT OUT."}},
-      {ErrorScreen::kPrinter, 27, {"", ""}},
-      {ErrorScreen::kTestFormat, 62,
+      // The printer screen says under its lines how to give the run up.
+      {ErrorScreen::kPrinter,
+       24,
+       {"PRINTER device not ready. Not on or out of paper", "CHECK IT OUT.", "ESC gives up the run",
+        ""}},
+      {ErrorScreen::kPrinter, 27, {"ESC gives up the run", ""}},
+      {ErrorScreen::kTestFormat,
+       62,
        {"  THE TEST IS APPARENTLY NOT FORMATED PROPERLY.  SEE THE",
         "TEST DOCUMENTATION AND THE QUIZ WITH AN ASCii WORDPROCESSOR.",
         "MAKE CHANGES AS REQUIRED."}},
-      {ErrorScreen::kDiskOrDrive, 71,
+      {ErrorScreen::kDiskOrDrive,
+       71,
        {"  The disk or drive is not available.  Check and try again."}},
-      {ErrorScreen::kData, 5,
+      {ErrorScreen::kData,
+       5,
        {"  The data appears to have been corrupted.  Exit the program,",
         "and examine the format of the data with an ASCii wordprocessor."}},
   };
@@ -87,6 +94,54 @@ TEST(ErrorScreens, EachShowsItsLinesAndWaitsForEnterAlone) {
     }
     EXPECT_EQ(screen_row(shown, 24), "                   Press the <ENTER> Key to Continue");
   }
+}
+
+// A failure that comes with the system's reason: the printer and disk screens show it under
+// their own lines (the printer's way out under it); the other screens keep to their lines.
+TEST(ErrorScreens, PrinterAndDiskScreensShowTheReasonUnderTheirLines) {
+  struct Case {
+    ErrorScreen screen;
+    int number;
+    std::vector<std::string> lines;
+  };
+  const std::string reason = "No space left on device";
+  const Case cases[] = {
+      {ErrorScreen::kPrinter,
+       24,
+       {"PRINTER device not ready. Not on or out of paper", "CHECK IT OUT.", reason,
+        "ESC gives up the run", ""}},
+      {ErrorScreen::kPrinter, 57, {reason, "ESC gives up the run", ""}},
+      {ErrorScreen::kDiskOrDrive,
+       61,
+       {"  The disk or drive is not available.  Check and try again.", reason, ""}},
+      {ErrorScreen::kTestFile,
+       53,
+       {" The test file is NOT on this DISK/DRIVE/PATH.", " BE sure the correct one is in place.",
+        ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ConsoleFixture f("{SNAP}{ENTER}");
+    arm_error_screen(f.ctx(), c.screen);
+    f.console().raise_error(c.number, reason);
+    EXPECT_EQ(f.console().failure_reason(), reason);
+    const std::string shown = f.printed();
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(screen_row(shown, static_cast<int>(i) + 1), c.lines[i]);
+    }
+  }
+}
+
+// A reason in the user's locale (UTF-8) is shown in CP437 and cut to one row.
+TEST(ErrorScreens, AReasonIsShownInCp437OnOneRow) {
+  ConsoleFixture f("{SNAP}{ENTER}");
+  arm_error_screen(f.ctx(), ErrorScreen::kPrinter);
+  f.console().raise_error(57, "Kein Speicherplatz mehr verf\u00fcgbar " + std::string(80, 'x'));
+  const std::string shown = f.printed();
+  EXPECT_EQ(f.console().failure_reason().size(), 79u);
+  EXPECT_EQ(f.console().failure_reason().substr(0, 33), "Kein Speicherplatz mehr verf\x81gbar");
+  EXPECT_EQ(screen_row(shown, 1).substr(0, 34), "Kein Speicherplatz mehr verf\u00fcgbar");
+  EXPECT_EQ(screen_row(shown, 2), "ESC gives up the run");
 }
 
 TEST(ErrorScreens, AFailureWithNoScreenArmedIsANoticeOnRow24) {

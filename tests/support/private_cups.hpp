@@ -109,6 +109,7 @@ class PrivateCups {
 
   void stop() {
     if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);  // a paused server takes its SIGTERM once going again
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
@@ -124,6 +125,14 @@ class PrivateCups {
     while (lpstat_answers()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pid_ = -1;
     ::unlink(socket_.c_str());
+  }
+  // Stops the server as SIGSTOP does (it takes connections and answers nothing), and lets it
+  // go on.
+  void pause_server() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  void resume_server() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
   }
   // The server was killed by another process: only its end is collected here.
   void reap_server() {

@@ -111,9 +111,12 @@ between_forms() { # name
 }
 
 # Standard error holds nothing but the list of what the session wrote: the printer file and
-# exam files of this run, one a line.
+# exam files of this run, one a line; a printed run the signal cut short marks the printer file
+# as partial.
 only_written_list() { # name
-  ! grep -vxF -e "$WORK/$1.prn" "$WORK/$1.err" | grep -vq "^$WORK/$1.exams/[^/]*\.EXM$"
+  ! grep -vxF -e "$WORK/$1.prn" "$WORK/$1.err" |
+    grep -vxE "$WORK/$1.prn \(partial: [0-9]+( of [0-9]+)? bytes\)" |
+    grep -vq "^$WORK/$1.exams/[^/]*\.EXM$"
 }
 
 # One signal at one place, in one environment.
