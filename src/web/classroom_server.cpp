@@ -303,8 +303,18 @@ int Classroom::run(std::ostream& out) {
   }
   // Every session ends; their pages are told, and what is left is killed.
   for (auto& [id, s] : sessions_) end_session(*s, "shutdown");
+  for (auto& [wsi, c] : connections_) {
+    if (c->kind == Connection::kHttp || c->session) continue;
+    c->close_when_sent = true;
+    lws_callback_on_writable(wsi);
+  }
+  // Until every page has been told and its connection closed.
   const auto deadline = SteadyClock::now() + std::chrono::microseconds(kShutdownWait);
-  while (!sessions_.empty() && SteadyClock::now() < deadline) {
+  const auto pages_open = [this] {
+    return std::any_of(connections_.begin(), connections_.end(),
+                       [](const auto& c) { return c.second->kind != Connection::kHttp; });
+  };
+  while ((!sessions_.empty() || pages_open()) && SteadyClock::now() < deadline) {
     lws_sul_schedule(
         context_, 0, &wake_, [](lws_sorted_usec_list_t*) {}, 100 * LWS_US_PER_MS);
     if (lws_service(context_, 0) < 0) break;
