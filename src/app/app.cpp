@@ -23,6 +23,7 @@
 #include "printing/default_printer.hpp"
 #include "printing/pdf_printer.hpp"
 #include "sound/device_sound.hpp"
+#include "system/checked_output.hpp"
 #include "system/quiet_stderr.hpp"
 #include "terminal/curses_front_end.hpp"
 #include "tools/check_tool.hpp"
@@ -35,6 +36,8 @@ namespace zf {
 namespace {
 
 constexpr int kUsageError = 64;
+constexpr int kToolFailure = 2;
+constexpr int kOutputError = 74;
 
 std::unique_ptr<SoundSink> make_sound(const std::string& setting, bool headless) {
   if (setting == "off") return make_silent_sink(true);
@@ -80,8 +83,33 @@ std::uint64_t clock_seed() {
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, WrittenList& written) {
+// The options that print and the teacher's tools; nullopt when the command line names none.
+std::optional<int> run_tool(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  if (cl.help) {
+    out << help_text();
+    return 0;
+  }
+  if (cl.version) {
+    out << "zanderfell " << ZF_VERSION << "\n";
+    return 0;
+  }
+  if (!cl.check_file.empty()) return run_check(cl.check_file, out, err);
+  if (!cl.grade_key.empty()) {
+    return run_grade(cl.grade_key, cl.grade_answers, cl.grade_out, out, err);
+  }
+  if (const auto format = export_format_named(cl.export_format)) {
+    return run_export(*format, cl.export_file, cl.export_out, out, err);
+  }
+  if (const auto format = bank_format_named(cl.import_format)) {
+    return run_import(*format, cl.import_file, cl.import_out, out, err);
+  }
+  return std::nullopt;
+}
+
+int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, WrittenList& written,
+             std::string& sound_failure) {
   ConsoleSetup setup;
+  setup.sound_failure = &sound_failure;
   setup.front_end = &front_end;
   setup.written = &written;
   setup.sound = make_sound(cl.sound, cl.headless);
@@ -132,29 +160,22 @@ int run_console_program(ConsoleSetup setup, bool monochrome) {
 
 int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err) {
+  // Stop and crash signals remove the temporaries of files being written: set up before any
+  // tool or screen writes, and before the terminal's own handlers, which pass such signals on.
+  guard_temporaries();
   std::string error;
   const auto cl = parse_command_line(args, error);
   if (!cl) {
     err << "zanderfell: " << error << "\n" << usage_text();
     return kUsageError;
   }
-  if (cl->help) {
-    out << help_text();
-    return 0;
-  }
-  if (cl->version) {
-    out << "zanderfell " << ZF_VERSION << "\n";
-    return 0;
-  }
-  if (!cl->check_file.empty()) return run_check(cl->check_file, out, err);
-  if (!cl->grade_key.empty()) {
-    return run_grade(cl->grade_key, cl->grade_answers, cl->grade_out, out, err);
-  }
-  if (const auto format = export_format_named(cl->export_format)) {
-    return run_export(*format, cl->export_file, cl->export_out, out, err);
-  }
-  if (const auto format = bank_format_named(cl->import_format)) {
-    return run_import(*format, cl->import_file, cl->import_out, out, err);
+  if (const auto status = run_tool(*cl, out, err)) {
+    // Whatever a tool wrote to standard output, all of it went or the run says why.
+    if (const std::string why = output_failure(out); !why.empty()) {
+      err << "zanderfell: standard output: " << why << "\n";
+      return kToolFailure;
+    }
+    return *status;
   }
   if (const std::string problem = sound_file_problem(*cl); !problem.empty()) {
     err << "zanderfell: " << problem << "\n";
@@ -162,9 +183,6 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   }
   if (cl->serve) return run_serve(*cl, out, err);
   if (cl->web_session_fd >= 0) return run_web_session(*cl);
-  // Stop and crash signals remove the temporaries of files being written; set up before the
-  // terminal's own handlers, which pass such signals on.
-  guard_temporaries();
   WrittenList written;
   std::optional<HeadlessFrontEnd> headless;
   if (cl->headless) {
@@ -181,11 +199,16 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
   }
   int status = 0;
+  std::string sound_failure;
+  // A signal that ends the run still lists what it wrote; before the quiet, on the real
+  // standard error.
+  list_on_signal("");
+  written.set_listener([&written](const std::string&) { list_on_signal(written.text()); });
   {
     // Sound and printing are shut down inside run_with, while their libraries are still quiet.
     QuietStderr quiet;
     if (headless) {
-      status = run_with(*headless, cl->mono, *cl, written);
+      status = run_with(*headless, cl->mono, *cl, written, sound_failure);
     } else {
       auto terminal = make_curses_front_end(cl->mono, quiet, error);
       if (!terminal) {
@@ -193,14 +216,20 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
         err << "zanderfell: " << error << "\n";
         return kUsageError;
       }
-      status = run_with(*terminal, terminal->monochrome(), *cl, written);
+      status = run_with(*terminal, terminal->monochrome(), *cl, written, sound_failure);
       terminal->restore();
     }
   }
+  stop_listing_on_signal();
   write_final_lines(!headless && status == 0, written, out, err);
   if (headless && !headless->script_error().empty()) {
     err << "zanderfell: " << headless->script_error() << "\n";
     return kUsageError;
+  }
+  // A sound file that lost sound is an output error of the run, unless a signal ended it.
+  if (!sound_failure.empty()) {
+    err << "zanderfell: " << sound_failure << "\n";
+    if (status < 128) status = kOutputError;
   }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "text/text.hpp"
@@ -28,12 +29,16 @@ bool valid_printer(const std::string& s) {
          (s.rfind("file:", 0) == 0 && s.size() > 5) || (s.rfind("pdf:", 0) == 0 && s.size() > 4);
 }
 
+// A whole number from 0 to 2^64-1 (leading zeros allowed), else nullopt.
 std::optional<std::uint64_t> parse_seed(const std::string& s) {
-  if (s.empty() || s.size() > 19) return std::nullopt;
+  if (s.empty()) return std::nullopt;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t v = 0;
   for (char c : s) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (kMax - digit) / 10) return std::nullopt;
+    v = v * 10 + digit;
   }
   return v;
 }

@@ -52,6 +52,7 @@ Console::Console(ConsoleSetup setup)
   std::signal(SIGPIPE, SIG_IGN);
   files_.set_output_utf8(setup.exam_files_utf8);
   files_.report_to(written_);
+  sound_failure_ = setup.sound_failure;
 }
 
 Console::~Console() { finish(); }
@@ -62,6 +63,7 @@ void Console::finish() {
   // A run the program did not end itself (a stop) is not completed: no half job or PDF.
   printer_.abandon();
   sound_.finish();
+  if (sound_failure_) *sound_failure_ = sound_.failure();
 }
 
 void Console::raise_error(int number) { raise_error(number, {}); }

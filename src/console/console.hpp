@@ -33,6 +33,8 @@ struct ConsoleSetup {
   std::unique_ptr<ResultsStore> results_store;
   // Where the files written and the jobs sent are listed; none: they are not listed.
   WrittenList* written = nullptr;
+  // Where finish() tells why the sound file could not be written whole; none: not told.
+  std::string* sound_failure = nullptr;
 };
 
 class Console {
@@ -164,6 +166,7 @@ class Console {
   enum class WaitEnd { kNone, kGiveUp, kStop };
   WaitEnd wait_end_ = WaitEnd::kNone;
   int stop_status_ = 0;  // the ProgramExit status of a stop seen during a printer wait
+  std::string* sound_failure_ = nullptr;
 };
 
 }  // namespace zf

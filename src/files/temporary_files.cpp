@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+
+#include "system/write_fully.hpp"
 
 namespace zf {
 
@@ -30,8 +33,14 @@ struct Slot {
   int dir_fd = -1;
   std::array<char, kNameMax> name{};
 };
+constexpr std::size_t kExitListMax = 1 << 16;
+
 struct Guard {
   std::array<Slot, kSlots> slots;
+  // What the session wrote, for a signal that ends it to list where the run would have.
+  std::array<char, kExitListMax> exit_list{};
+  std::atomic<std::size_t> exit_list_length{0};
+  int exit_list_fd = -1;
   std::array<struct sigaction, NSIG> previous{};
   std::atomic<bool> installed{false};
 };
@@ -43,6 +52,13 @@ void remove_listed() {
   }
 }
 
+void write_exit_list() {
+  const std::size_t length = guard.exit_list_length.exchange(0);
+  if (length == 0 || guard.exit_list_fd < 0) return;
+  std::size_t taken = 0;
+  write_fully(guard.exit_list_fd, {guard.exit_list.data(), length}, taken);
+}
+
 void pass_on(int signal) {
   sigaction(signal, &guard.previous[signal], nullptr);
   raise(signal);  // blocked while this handler runs: it arrives as the handler returns
@@ -50,11 +66,13 @@ void pass_on(int signal) {
 
 void on_stop(int signal) {
   remove_listed();
+  write_exit_list();
   pass_on(signal);
 }
 
 void on_crash(int signal, siginfo_t* info, void*) {
   remove_listed();
+  write_exit_list();
   if (info != nullptr && info->si_code > 0 && signal != SIGABRT) {
     // A processor fault comes back when the instruction runs again, now to the previous handler.
     sigaction(signal, &guard.previous[signal], nullptr);
@@ -199,6 +217,25 @@ void remove_stale_temporaries(int dir_fd) {
       unlinkat(dir_fd, entry->d_name, 0);
   }
   closedir(dir);
+}
+
+void list_on_signal(std::string_view text) {
+  const SignalsHeld held;
+  if (guard.exit_list_fd < 0) guard.exit_list_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  guard.exit_list_length = 0;
+  std::size_t length = std::min(text.size(), guard.exit_list.size());
+  if (length < text.size()) {
+    // Whole lines only: the first ones, as many as there is room for.
+    const auto last = text.rfind('\n', length - 1);
+    length = last == std::string_view::npos ? 0 : last + 1;
+  }
+  std::memcpy(guard.exit_list.data(), text.data(), length);
+  guard.exit_list_length = length;
+}
+
+void stop_listing_on_signal() {
+  const SignalsHeld held;
+  guard.exit_list_length = 0;
 }
 
 void guard_temporaries() {

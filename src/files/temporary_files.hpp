@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace zf {
 
@@ -23,8 +24,14 @@ void forget_temporary(int dir_fd, const std::string& name);
 // Removes from the folder the temporaries of processes that are gone: of this naming, and
 // exam files' of the older naming ".NAME.EXM.PID.N". One that a process holds locked stays.
 void remove_stale_temporaries(int dir_fd);
-// Takes the stop and crash signals so that they first remove the listed temporaries and then
-// go to the handler that was there before. Once a process; before any other handler of ours.
+// Takes the stop and crash signals so that they first remove the listed temporaries, then
+// write the list of list_on_signal, and then go to the handler that was there before. Once a
+// process; before any other handler of ours.
 void guard_temporaries();
+// The lines of what the session wrote so far, for a signal that ends the run to write to the
+// standard error that was there at the first call (before library output is quieted).
+void list_on_signal(std::string_view text);
+// The run lists what it wrote itself from now on.
+void stop_listing_on_signal();
 
 }  // namespace zf

@@ -27,6 +27,8 @@ class Sound {
 
   const MusicState& state() const { return state_; }
   void finish() { sink_->finish(); }
+  // After finish: why the sound file could not be written whole ("FILE: why"), or empty.
+  std::string failure() const { return sink_->failure(); }
 
  private:
   void queue(const SoundEvent& event);

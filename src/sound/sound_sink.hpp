@@ -24,6 +24,8 @@ class SoundSink {
   virtual bool audible() const { return true; }
   // Completes what the sink writes (the WAV header); called once at the end of the run.
   virtual void finish() {}
+  // After finish: "FILE: why" when the sink's file could not be written whole, else empty.
+  virtual std::string failure() const { return {}; }
 };
 
 // Keeps the time line but makes no sound.

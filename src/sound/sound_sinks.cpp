@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "sound/sound_sink.hpp"
 #include "sound/square_synth.hpp"
@@ -29,6 +32,33 @@ class TimelineSink : public SoundSink {
   double end_ = 0;
 };
 
+// A sink that writes a file: the first failure of a write is kept, to be told at the end.
+class FileSink : public TimelineSink {
+ public:
+  std::string failure() const override {
+    return error_ == 0 ? std::string() : path_ + ": " + std::strerror(error_);
+  }
+
+ protected:
+  explicit FileSink(const std::string& path, const char* mode)
+      : path_(path), file_(std::fopen(path.c_str(), mode)) {
+    if (!file_) error_ = errno;
+  }
+  // Keeps the reason when a write of the file failed.
+  void note(bool written) {
+    if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  }
+  void close_file() {
+    if (!file_) return;
+    note(std::fclose(file_) == 0);
+    file_ = nullptr;
+  }
+
+  std::string path_;
+  std::FILE* file_;
+  int error_ = 0;
+};
+
 class SilentSink final : public TimelineSink {
  public:
   explicit SilentSink(bool audible) : audible_(audible) {}
@@ -42,11 +72,11 @@ class SilentSink final : public TimelineSink {
 };
 
 // Renders with the device's square wave; long sounds and silences go out in blocks.
-class WavSink final : public TimelineSink {
+class WavSink final : public FileSink {
  public:
   static constexpr int kRate = 44100;
 
-  explicit WavSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+  explicit WavSink(const std::string& path) : FileSink(path, "wb") {
     if (file_) write_header(0);
   }
   ~WavSink() override { finish(); }
@@ -62,10 +92,14 @@ class WavSink final : public TimelineSink {
 
   void finish() override {
     if (!file_) return;
-    std::fseek(file_, 0, SEEK_SET);
-    write_header(written_);
-    std::fclose(file_);
-    file_ = nullptr;
+    // A pipe cannot go back to the header: what it carries keeps the sizes of an open end.
+    note(std::fflush(file_) == 0);
+    if (std::fseek(file_, 0, SEEK_SET) == 0) {
+      write_header(written_);
+    } else {
+      note(errno == ESPIPE);
+    }
+    close_file();
   }
 
  private:
@@ -74,7 +108,7 @@ class WavSink final : public TimelineSink {
     while (count > 0) {
       const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, block_.size()));
       render_square(block_.data(), n, step, phase);
-      if (file_) std::fwrite(block_.data(), sizeof(std::int16_t), n, file_);
+      if (file_) note(std::fwrite(block_.data(), sizeof(std::int16_t), n, file_) == n);
       written_ += n;
       count -= n;
     }
@@ -84,19 +118,19 @@ class WavSink final : public TimelineSink {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                 static_cast<unsigned char>(v >> 16),
                                 static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, file_);
+    note(std::fwrite(b, 1, 4, file_) == 4);
   }
   void put16(std::uint16_t v) {
     const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, file_);
+    note(std::fwrite(b, 1, 2, file_) == 2);
   }
   void write_header(std::uint64_t samples) {
     // A RIFF file holds at most 4 GB; a longer run keeps its samples but caps the sizes.
     const std::uint64_t limit = std::numeric_limits<std::uint32_t>::max() - 36;
     const auto data_bytes = static_cast<std::uint32_t>(std::min(samples * 2, limit));
-    std::fwrite("RIFF", 1, 4, file_);
+    note(std::fwrite("RIFF", 1, 4, file_) == 4);
     put32(36 + data_bytes);
-    std::fwrite("WAVEfmt ", 1, 8, file_);
+    note(std::fwrite("WAVEfmt ", 1, 8, file_) == 8);
     put32(16);
     put16(1);  // PCM
     put16(1);  // mono
@@ -104,18 +138,17 @@ class WavSink final : public TimelineSink {
     put32(kRate * 2);
     put16(2);
     put16(16);
-    std::fwrite("data", 1, 4, file_);
+    note(std::fwrite("data", 1, 4, file_) == 4);
     put32(data_bytes);
   }
 
-  std::FILE* file_;
   std::uint64_t written_ = 0;
   std::array<std::int16_t, 4096> block_{};
 };
 
-class LogSink final : public TimelineSink {
+class LogSink final : public FileSink {
  public:
-  explicit LogSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+  explicit LogSink(const std::string& path) : FileSink(path, "w") {}
   ~LogSink() override { finish(); }
 
   void submit(const SoundEvent& event, double now) override {
@@ -124,19 +157,13 @@ class LogSink final : public TimelineSink {
     // Tenths of a tick rounded half up, so a quarter-second beep (4.55 ticks) reads 4.6.
     const double ticks = std::floor(event.ticks * 10 + 0.5) / 10;
     if (event.frequency > 0) {
-      std::fprintf(file_, "tone %.0f Hz %.1f ticks\n", event.frequency, ticks);
+      note(std::fprintf(file_, "tone %.0f Hz %.1f ticks\n", event.frequency, ticks) > 0);
     } else {
-      std::fprintf(file_, "rest %.1f ticks\n", ticks);
+      note(std::fprintf(file_, "rest %.1f ticks\n", ticks) > 0);
     }
-    std::fflush(file_);
+    note(std::fflush(file_) == 0);
   }
-  void finish() override {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-  }
-
- private:
-  std::FILE* file_;
+  void finish() override { close_file(); }
 };
 
 }  // namespace

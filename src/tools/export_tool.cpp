@@ -303,7 +303,7 @@ int run_export(ExportFormat format, const std::string& file, const std::string& 
   if (out_file.empty()) {
     out.flush();
     if (!written || !out) {
-      err << "zanderfell: the export could not be written to standard output\n";
+      // The dispatch tells why standard output failed.
       return 2;
     }
   } else if (!target.commit(why)) {

@@ -67,7 +67,7 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     out << test.bytes;
     out.flush();
     if (!out) {
-      err << "zanderfell: the test could not be written to standard output\n";
+      // The dispatch tells why standard output failed.
       return 2;
     }
   } else if (std::string why; !replace_file(out_file, test.bytes, why)) {

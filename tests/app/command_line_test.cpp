@@ -56,6 +56,29 @@ TEST(CommandLine, SettingsAreRead) {
   EXPECT_EQ(cl->paper, "letter");
 }
 
+// Every seed a 64-bit generator takes, 20 digits included; one past it is refused.
+TEST(CommandLine, SeedsUpTo2To64Minus1) {
+  struct Case {
+    std::string text;
+    std::optional<std::uint64_t> seed;
+  };
+  const Case cases[] = {{"0", 0},
+                        {"18446744073709551615", 18446744073709551615u},
+                        {"00018446744073709551615", 18446744073709551615u},
+                        {"10000000000000000000", 10000000000000000000u},
+                        {"18446744073709551616", std::nullopt},
+                        {"99999999999999999999", std::nullopt},
+                        {"184467440737095516150", std::nullopt}};
+  for (const Case& c : cases) {
+    std::string error;
+    const auto cl = parse_command_line({"--seed", c.text}, error);
+    EXPECT_EQ(cl.has_value(), c.seed.has_value()) << c.text << ": " << error;
+    if (cl && c.seed) {
+      EXPECT_EQ(cl->seed, c.seed) << c.text;
+    }
+  }
+}
+
 TEST(CommandLine, ResultsAndGrade) {
   std::string error;
   auto cl = parse_command_line({"--headless", "--results", "class.csv"}, error);

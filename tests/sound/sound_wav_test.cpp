@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "sound/sound_probe.hpp"
 #include "support/headless_run.hpp"
+#include "support/small_disk.hpp"
 
 namespace zf::test {
 namespace {
@@ -122,6 +125,33 @@ TEST(SoundWav, StartUpTuneLastsTheSumOfItsNotes) {
     EXPECT_GT(hz, 128) << "octave 1 starts at 130.8 Hz";
     EXPECT_LT(hz, 500) << "octave 2 ends at 493.9 Hz";
   }
+}
+
+// A sound file that cannot take what was played tells why once it is finished: the WAV and
+// the log on a private node of the full disk's device, and on a small disk that fills.
+TEST(SoundFiles, AFileThatCannotBeWrittenWholeTellsWhy) {
+  const std::string folder = temp_path("failing");
+  std::filesystem::create_directories(folder);
+  SmallDisk disk(16 * 1024);
+  std::vector<std::string> targets;
+  if (make_character_device(folder + "/full", 1, 7)) targets.push_back(folder + "/full");
+  if (disk.mounted()) targets.push_back((disk / "tune").string());
+  for (const std::string& path : targets) {
+    for (const bool wav : {true, false}) {
+      if (!wav && path != folder + "/full") continue;  // a log of one beep fits the small disk
+      SCOPED_TRACE(path + (wav ? " wav" : " log"));
+      auto sink = wav ? make_wav_sink(path) : make_log_sink(path);
+      sink->submit(SoundEvent{800, 18.2}, 0);  // a second of sound: 88 KB of samples
+      sink->finish();
+      EXPECT_EQ(sink->failure(), path + ": No space left on device");
+    }
+  }
+  auto sink = make_wav_sink(folder + "/fine.wav");
+  sink->submit(SoundEvent{800, 18.2}, 0);
+  sink->finish();
+  EXPECT_EQ(sink->failure(), "");
+  std::filesystem::remove_all(folder);
+  if (targets.empty()) GTEST_SKIP() << "neither device nodes nor a small disk here";
 }
 
 }  // namespace
