@@ -9,8 +9,9 @@ Measures
 - memory per session: PSS and RSS of each session process (the server's children, from
   /proc/PID/smaps_rollup) while all N are open, medians; PSS shares the program's pages among
   the processes that map them, so it is what each session adds; RSS counts them in full;
-- CPU at rest: the server's and all session processes' CPU time (utime + stime from
-  /proc/PID/stat) over some seconds in which the N sessions are open and nobody types.
+- CPU at rest: the server's and all session processes' CPU time (the scheduler's nanoseconds,
+  /proc/PID/task/*/schedstat) over some seconds in which the N sessions are open and nobody
+  types.
 
 Usage: web_load.py PATH-TO-zanderfell [--sessions N] [--idle-seconds S] [--workers W]
   TABLE=1 in the environment prints markdown rows (what | figure | goal).
@@ -32,7 +33,6 @@ import time
 QUESTIONS = 10
 INTERVAL = 0.05
 FRAME_SIZE = 4004
-CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 
 
 def quiz_keys():
@@ -127,21 +127,28 @@ def children_of(pid):
 
 
 def memory_of(pid):
-    """(PSS, RSS) in kB."""
+    """(PSS, RSS, USS) in kB; USS is the pages of this process alone (private clean and dirty),
+    what one more session costs the machine."""
     values = {}
     with open(f'/proc/{pid}/smaps_rollup') as f:
         for line in f:
             parts = line.split()
-            if parts[0] in ('Pss:', 'Rss:'):
+            if parts[0] in ('Pss:', 'Rss:', 'Private_Clean:', 'Private_Dirty:'):
                 values[parts[0]] = int(parts[1])
-    return values['Pss:'], values['Rss:']
+    return values['Pss:'], values['Rss:'], values['Private_Clean:'] + values['Private_Dirty:']
 
 
-def cpu_ticks(pid):
-    with open(f'/proc/{pid}/stat') as f:
-        stat = f.read()
-    fields = stat[stat.rfind(')') + 2:].split()
-    return int(fields[11]) + int(fields[12])
+def cpu_seconds(pid):
+    """CPU time of all the process's threads, from the scheduler's nanoseconds (the ticks of
+    /proc/PID/stat would round each short-lived burst of a session away)."""
+    total = 0
+    for task in os.listdir(f'/proc/{pid}/task'):
+        try:
+            with open(f'/proc/{pid}/task/{task}/schedstat') as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / 1e9
 
 
 def percentile(values, p):
@@ -186,8 +193,8 @@ def measure(program, sessions, idle_seconds, workers):
         while started.value < sessions and time.monotonic() < end:
             time.sleep(0.05)
         children = children_of(server.pid)
-        server_at_start = cpu_ticks(server.pid)
-        sessions_at_start = {pid: cpu_ticks(pid) for pid in children}
+        server_at_start = cpu_seconds(server.pid)
+        sessions_at_start = {pid: cpu_seconds(pid) for pid in children}
         load_began = time.monotonic()
         go.set()
         latencies = []
@@ -200,19 +207,18 @@ def measure(program, sessions, idle_seconds, workers):
             ready.wait(60)
         load_spent = time.monotonic() - load_began
 
-        load_server = (cpu_ticks(server.pid) - server_at_start) / CLOCK_TICKS
-        load_sessions = sum(cpu_ticks(pid) - sessions_at_start.get(pid, 0)
-                            for pid in children) / CLOCK_TICKS
+        load_server = cpu_seconds(server.pid) - server_at_start
+        load_sessions = sum(cpu_seconds(pid) - sessions_at_start.get(pid, 0) for pid in children)
         memory = [memory_of(pid) for pid in children]
         time.sleep(1.0)  # the last frames and the score screens are out
         pids = [server.pid] + children
-        before = {pid: cpu_ticks(pid) for pid in pids}
+        before = {pid: cpu_seconds(pid) for pid in pids}
         began = time.monotonic()
         time.sleep(idle_seconds)
         spent = time.monotonic() - began
-        after = {pid: cpu_ticks(pid) for pid in pids}
-        server_cpu = (after[server.pid] - before[server.pid]) / CLOCK_TICKS / spent * 100
-        sessions_cpu = sum(after[p] - before[p] for p in children) / CLOCK_TICKS / spent * 100
+        after = {pid: cpu_seconds(pid) for pid in pids}
+        server_cpu = (after[server.pid] - before[server.pid]) / spent * 100
+        sessions_cpu = sum(after[p] - before[p] for p in children) / spent * 100
         go_idle.set()
         for p in processes:
             p.join(60)
@@ -228,6 +234,7 @@ def measure(program, sessions, idle_seconds, workers):
             'max': max(latencies) if latencies else float('nan'),
             'pss': statistics.median(m[0] for m in memory) / 1024 if memory else float('nan'),
             'rss': statistics.median(m[1] for m in memory) / 1024 if memory else float('nan'),
+            'uss': statistics.median(m[2] for m in memory) / 1024 if memory else float('nan'),
             'server_rss': memory_of(server.pid)[1] / 1024,
             'idle_seconds': spent, 'server_cpu': server_cpu, 'sessions_cpu': sessions_cpu,
         }
@@ -261,24 +268,26 @@ def main():
             print(f"| classroom, {n} students: key to first screen update, median (p99) | "
                   f"{r['median']:.2f} ms ({r['p99']:.2f} ms) | "
                   f"{'< 2 ms (< 20 ms)' if goal else '-'} |")
-            print(f"| classroom, {n} students: memory per session, PSS (RSS) | "
-                  f"{r['pss']:.2f} MB ({r['rss']:.2f} MB) | {'< 6 MB' if goal else '-'} |")
+            print(f"| classroom, {n} students: memory per session, PSS (private; RSS) | "
+                  f"{r['pss']:.2f} MB ({r['uss']:.2f} MB; {r['rss']:.2f} MB) | "
+                  f"{'< 6 MB' if goal else '-'} |")
             print(f"| classroom, {n} idle students over {r['idle_seconds']:.0f} s: CPU of server "
-                  f"+ sessions | {r['server_cpu']:.2f}% + {r['sessions_cpu']:.2f}% | "
+                  f"+ sessions | {r['server_cpu']:.3f}% + {r['sessions_cpu']:.3f}% | "
                   f"{'0%' if goal else '-'} |")
         else:
             print(f"{n} students ({r['open']} session processes open), {r['keys']} keys "
                   f"({r['missed']} without a screen update within 2 s):")
             print(f"  key to first screen update: median {r['median']:.2f} ms, "
                   f"p99 {r['p99']:.2f} ms, max {r['max']:.2f} ms")
-            print(f"  memory per session: PSS median {r['pss']:.2f} MB, RSS median "
-                  f"{r['rss']:.2f} MB; the server: RSS {r['server_rss']:.2f} MB")
+            print(f"  memory per session: PSS median {r['pss']:.2f} MB, private (USS) "
+                  f"{r['uss']:.2f} MB, RSS {r['rss']:.2f} MB; the server: RSS "
+                  f"{r['server_rss']:.2f} MB")
             print(f"  CPU while playing ({r['load_seconds']:.1f} s from the first key to the last "
                   f"score screen): server {r['load_server']:.2f} s, sessions "
                   f"{r['load_sessions']:.2f} s; the bench's clients, start included: "
                   f"{r['load_clients']:.2f} s")
-            print(f"  at rest over {r['idle_seconds']:.1f} s: server {r['server_cpu']:.2f}% "
-                  f"of a core, all sessions {r['sessions_cpu']:.2f}%")
+            print(f"  at rest over {r['idle_seconds']:.1f} s: server {r['server_cpu']:.3f}% "
+                  f"of a core, all sessions {r['sessions_cpu']:.3f}%")
         sys.stdout.flush()
 
 

@@ -233,6 +233,18 @@ class StudentPage(unittest.TestCase):
         status, _ = SERVER.get(path.path)
         self.assertIn(status, (403, 404))
 
+    def test_both_pages_load_without_an_error_in_the_console(self):
+        # A script or style that the Content-Security-Policy blocks, a missing file or an
+        # exception shows here.
+        DRIVER.get_log('browser')
+        s = self.student('Console')
+        Walk(self, s).step('{ENTER}', 'the main menu')
+        DRIVER.get(SERVER.teacher)
+        classroom.wait_for(lambda: DRIVER.execute_script(
+            "return document.getElementById('feed-status').textContent === 'Live.';"),
+            what='the teacher feed live')
+        self.assertEqual([e for e in DRIVER.get_log('browser') if e['level'] != 'INFO'], [])
+
     def test_a_bad_name_is_refused_on_the_page(self):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
@@ -276,6 +288,11 @@ class TeacherPage(unittest.TestCase):
                          if td.get_attribute('textContent') == hostile],
                 what='the hostile name as text in the sessions table')
             self.assertEqual(names, [hostile])
+            modes = [tr.find_element(By.CSS_SELECTOR, 'td.mode').get_attribute('textContent')
+                     for tr in DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows tr')
+                     if tr.find_element(By.CSS_SELECTOR, 'td.name').get_attribute('textContent')
+                     == hostile]
+            self.assertEqual(modes, ['Title screen'])
             self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, '#sessions img'), [])
             self.assertEqual(DRIVER.execute_script('return document.images.length;'), 0)
             from selenium.common.exceptions import NoAlertPresentException

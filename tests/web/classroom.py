@@ -48,9 +48,11 @@ def wait_for(condition, timeout=10.0, what='the condition'):
 def headless_screens(program, keys, args=(), cwd=None):
     """The screens of a headless run of the program on a key script: each {SNAP} and the
     last one, each as its 25 rows."""
-    run = subprocess.run([program, *args, '--headless', '--keys', '-'], input=keys.encode(),
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, timeout=60,
-                         check=False)
+    with tempfile.TemporaryDirectory(prefix='zf-web-headless-') as folder:
+        # A printed run writes its PDF into the current folder: a folder of its own.
+        run = subprocess.run([program, *args, '--headless', '--keys', '-'], input=keys.encode(),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd or folder,
+                             timeout=60, check=False)
     screens = []
     rows = []
     for line in run.stdout.decode('utf-8').split('\n'):
@@ -84,7 +86,7 @@ class Server:
     """zanderfell --serve 127.0.0.1:0 with its own folders; the URLs it printed."""
 
     def __init__(self, program, args=(), seed='7'):
-        self.program = program
+        self.program = program = os.path.abspath(program)
         self.work = tempfile.mkdtemp(prefix='zf-web-test-')
         self.tmp = os.path.join(self.work, 'tmp')
         os.mkdir(self.tmp)

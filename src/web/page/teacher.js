@@ -25,13 +25,22 @@
     return `${Math.floor(s / 3600)} h ${pad(Math.floor(s / 60) % 60)} min`;
   }
 
+  // The feed's names of what a session is doing, as a teacher reads them.
+  const MODES = {
+    title: 'Title screen', menu: 'Main menu', name: 'Name quiz', dates: 'Dates quiz',
+    events: 'Events quiz', 'pot luck': 'Pot luck', review: 'Data review',
+    directions: 'Directions', search: 'Search', test: 'Test',
+  };
+  const modeText = (mode) => (Object.prototype.hasOwnProperty.call(MODES, mode)
+    ? MODES[mode] : String(mode ?? ''));
+
   function showSessions(sessions) {
     const rows = [];
     for (const session of sessions) {
       const row = document.createElement('tr');
       row.dataset.session = String(session.id);
       cell(row, String(session.name ?? ''), 'name');
-      cell(row, String(session.mode ?? ''), 'mode');
+      cell(row, modeText(session.mode), 'mode');
       cell(row, String(session.last ?? ''), 'last');
       cell(row, idleText(session.idle), 'number idle');
       const end = document.createElement('button');
