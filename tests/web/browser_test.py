@@ -260,6 +260,13 @@ class StudentPage(unittest.TestCase):
             self.assertFalse(DRIVER.find_element(By.ID, 'play').is_displayed())
 
 
+def session_rows():
+    """The texts of the teacher's sessions table: name, doing, last result, idle."""
+    return DRIVER.execute_script(
+        "return [...document.querySelectorAll('#session-rows tr')].map("
+        "tr => [...tr.querySelectorAll('td')].slice(0, 4).map(td => td.textContent));")
+
+
 class TeacherPage(unittest.TestCase):
     def test_without_the_token_the_teacher_page_is_refused(self):
         for path in ('/teacher', '/teacher?token=', '/teacher?token=' + '0' * 32,
@@ -279,20 +286,13 @@ class TeacherPage(unittest.TestCase):
         student = classroom.Student(DRIVER, SERVER)
         student.join(hostile)
         DRIVER.switch_to.new_window('tab')
-        teacher = DRIVER.current_window_handle
         try:
             DRIVER.get(SERVER.teacher)
-            names = classroom.wait_for(
-                lambda: [td.get_attribute('textContent')
-                         for td in DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows td.name')
-                         if td.get_attribute('textContent') == hostile],
+            rows = classroom.wait_for(
+                lambda: [r for r in session_rows() if r[0] == hostile],
                 what='the hostile name as text in the sessions table')
-            self.assertEqual(names, [hostile])
-            modes = [tr.find_element(By.CSS_SELECTOR, 'td.mode').get_attribute('textContent')
-                     for tr in DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows tr')
-                     if tr.find_element(By.CSS_SELECTOR, 'td.name').get_attribute('textContent')
-                     == hostile]
-            self.assertEqual(modes, ['Title screen'])
+            self.assertEqual(len(rows), 1)
+            self.assertEqual(rows[0][1], 'Title screen')
             self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, '#sessions img'), [])
             self.assertEqual(DRIVER.execute_script('return document.images.length;'), 0)
             from selenium.common.exceptions import NoAlertPresentException
@@ -305,14 +305,11 @@ class TeacherPage(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertTrue(body.startswith(b'time,user,'), body[:80])
             # Ending the session from the teacher's page ends it on the student's.
-            row = [tr for tr in DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows tr')
-                   if tr.find_element(By.CSS_SELECTOR, 'td.name').get_attribute('textContent')
-                   == hostile][0]
-            row.find_element(By.TAG_NAME, 'button').click()
-            classroom.wait_for(
-                lambda: hostile not in [td.get_attribute('textContent') for td in
-                                        DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows td.name')],
-                what='the ended session gone from the table')
+            at = [r[0] for r in session_rows()].index(hostile)
+            DRIVER.find_elements(By.CSS_SELECTOR, '#session-rows tr')[at].find_element(
+                By.TAG_NAME, 'button').click()
+            classroom.wait_for(lambda: hostile not in [r[0] for r in session_rows()],
+                               what='the ended session gone from the table')
         finally:
             DRIVER.close()
             DRIVER.switch_to.window(student.handle)
@@ -330,11 +327,17 @@ class TeacherPage(unittest.TestCase):
         DRIVER.switch_to.new_window('tab')
         try:
             DRIVER.get(SERVER.teacher)
-            cells = classroom.wait_for(
-                lambda: [td.text for td in DRIVER.find_elements(By.CSS_SELECTOR, '#log-rows td')
-                         if td.text == 'Logged Student'],
+            rows = classroom.wait_for(
+                lambda: [r for r in DRIVER.execute_script(
+                    "return [...document.querySelectorAll('#log-rows tr')].map("
+                    "tr => [...tr.querySelectorAll('td')].map(td => td.textContent));")
+                    if r[1:2] == ['Logged Student']],
                 what='the results row on the teacher page')
-            self.assertEqual(cells, ['Logged Student'])
+            self.assertEqual(len(rows), 1)
+            self.assertEqual(rows[0][2], 'name')
+            # The session's last result is its score.
+            self.assertEqual([r[2] for r in session_rows() if r[0] == 'Logged Student'],
+                             ['name ' + rows[0][6]])
             heads = [th.text for th in DRIVER.find_elements(By.CSS_SELECTOR, '#log-head th')]
             self.assertEqual(heads[:2], ['time', 'user'])
         finally:

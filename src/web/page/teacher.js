@@ -34,27 +34,61 @@
   const modeText = (mode) => (Object.prototype.hasOwnProperty.call(MODES, mode)
     ? MODES[mode] : String(mode ?? ''));
 
+  // Rows stay in place from one state to the next, keyed by the session's id, so that an End
+  // button is not replaced under a teacher's click; only texts that changed are set.
+  const sessionRows = new Map();
+
+  function sessionRow(session) {
+    const row = document.createElement('tr');
+    row.dataset.session = String(session.id);
+    const cells = {
+      name: cell(row, '', 'name'),
+      mode: cell(row, '', 'mode'),
+      last: cell(row, '', 'last'),
+      idle: cell(row, '', 'number idle'),
+    };
+    const end = document.createElement('button');
+    end.type = 'button';
+    end.textContent = 'End';
+    end.addEventListener('click', () => {
+      if (socket && socket.readyState === WebSocket.OPEN) socket.send(`end ${session.id}`);
+      end.disabled = true;
+    });
+    cell(row, '').appendChild(end);
+    return { row, cells, end };
+  }
+
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
   function showSessions(sessions) {
-    const rows = [];
+    const seen = new Set();
+    const body = $('session-rows');
+    let before = body.firstChild;
     for (const session of sessions) {
-      const row = document.createElement('tr');
-      row.dataset.session = String(session.id);
-      cell(row, String(session.name ?? ''), 'name');
-      cell(row, modeText(session.mode), 'mode');
-      cell(row, String(session.last ?? ''), 'last');
-      cell(row, idleText(session.idle), 'number idle');
-      const end = document.createElement('button');
-      end.type = 'button';
-      end.textContent = 'End';
-      end.setAttribute('aria-label', `End the session of ${session.name ?? ''}`);
-      end.addEventListener('click', () => {
-        if (socket && socket.readyState === WebSocket.OPEN) socket.send(`end ${session.id}`);
-        end.disabled = true;
-      });
-      cell(row, '').appendChild(end);
-      rows.push(row);
+      const id = String(session.id);
+      seen.add(id);
+      let entry = sessionRows.get(id);
+      if (!entry) {
+        entry = sessionRow(session);
+        sessionRows.set(id, entry);
+      }
+      const name = String(session.name ?? '');
+      setText(entry.cells.name, name);
+      setText(entry.cells.mode, modeText(session.mode));
+      setText(entry.cells.last, String(session.last ?? ''));
+      setText(entry.cells.idle, idleText(session.idle));
+      entry.end.setAttribute('aria-label', `End the session of ${name}`);
+      if (entry.row !== before) body.insertBefore(entry.row, before);
+      before = entry.row.nextSibling;
     }
-    $('session-rows').replaceChildren(...rows);
+    for (const [id, entry] of sessionRows) {
+      if (!seen.has(id)) {
+        entry.row.remove();
+        sessionRows.delete(id);
+      }
+    }
     $('no-sessions').hidden = sessions.length > 0;
   }
 
