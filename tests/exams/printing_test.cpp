@@ -301,6 +301,103 @@ TEST_F(Printing, EachPageIsOnPaperBeforeThePageStopWaits) {
   EXPECT_EQ(read_bytes(lp), whole);
 }
 
+// A printer file or PDF on a disk that fills up (a small tmpfs): the printer screen names the
+// reason and the way out; ESC gives the run up. A printer file keeps what went and the exit
+// list marks it partial, with how much of the run went there; a PDF leaves nothing.
+TEST_F(Printing, APrinterOnAFullDiskSaysWhyAndAGivenUpRunIsMarkedPartial) {
+  SmallDisk disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a tmpfs";
+  write_bytes(tests_ / "FREN.TST", simple_test("Full", 40));
+  const std::string reference = file_run(kPrintedRun);
+  ASSERT_GT(reference.size(), 8192u);
+  const std::string keys = kToPrinterCheck + "{ENTER}{SNAP}{ESC}{SNAP}{ENTER}" + kQuit;
+  // The printer screen with the reason, ESC, and the run reported as stopped.
+  const auto expect_given_up = [](ProgramProcess& p) {
+    EXPECT_EQ(p.finish(), 0);
+    ASSERT_EQ(p.screens().size(), 3u);
+    EXPECT_EQ(screen_row(p.screens()[0], 1), "No space left on device");
+    EXPECT_EQ(screen_row(p.screens()[0], 2), kGivesUp);
+    EXPECT_EQ(screen_row(p.screens()[1], 1), kStopped);
+  };
+  {
+    SCOPED_TRACE("file:");
+    write_bytes(disk / "filler", std::string(60 * 1024, 'f'));  // about 4 KB left
+    const fs::path lp = disk / "lp";
+    ProgramProcess p(args("file:" + lp.string()), no_server());
+    p.send(keys);
+    expect_given_up(p);
+    const std::string went = read_bytes(lp);
+    ASSERT_GT(went.size(), 0u);
+    ASSERT_LT(went.size(), reference.size());
+    EXPECT_TRUE(went == reference.substr(0, went.size()));
+    EXPECT_EQ(p.errors(), lp.string() + " (partial: " + std::to_string(went.size()) + " of " +
+                              std::to_string(reference.size()) + " bytes)\n");
+    fs::remove(lp);
+    fs::remove(disk / "filler");
+  }
+  {
+    SCOPED_TRACE("pdf:");
+    disk.fill();
+    ProgramProcess p(args("pdf:" + (disk / "forms.pdf").string()), no_server());
+    p.send(keys);
+    expect_given_up(p);
+    EXPECT_EQ(p.errors(), "");
+    for (const auto& e : fs::directory_iterator(disk.path())) {
+      EXPECT_EQ(e.path().filename(), ".filler");
+    }
+  }
+}
+
+// The exam files' drive fills up: the disk screen's line and under it the reason; ENTER, and
+// the drive is asked again.
+TEST_F(Printing, ADiskRunOnAFullDiskSaysWhy) {
+  SmallDisk disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a tmpfs";
+  write_bytes(tests_ / "FREN.TST", simple_test("Full", 40));
+  disk.fill();
+  ProgramProcess p({"--seed", "5", "--drive", "A=" + tests_.str(), "--drive",
+                    "B=" + disk.path().string(), "--printer", "file:/dev/null"},
+                   no_server());
+  p.send(into_test("3") + "Y2{ENTER}N{ENTER}{SNAP}{ENTER}{SNAP}/" + kQuit);
+  EXPECT_EQ(p.finish(), 0);
+  ASSERT_GE(p.screens().size(), 2u);
+  EXPECT_EQ(screen_row(p.screens()[0], 1),
+            "  The disk or drive is not available.  Check and try again.");
+  EXPECT_EQ(screen_row(p.screens()[0], 2), "No space left on device");
+  EXPECT_EQ(screen_row(p.screens()[0], 3), "");
+  EXPECT_NE(p.screens()[1].find("Enter drive on which you wish the test printed [B]"),
+            std::string::npos);
+  EXPECT_EQ(p.errors(), "");
+}
+
+// Two programs print to one printer file. The first holds it while it waits at the page stop;
+// the second waits for it, and after 5 seconds says so on the printer screen. The first ends
+// its run, ENTER, and the second's run follows it whole.
+TEST_F(Printing, TwoProgramsPrintingToOneFileFollowEachOtherWhole) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Sheets", 9));  // two pages a form
+  const std::string to_check =
+      kPastTitle + "{F10}{DOWN}{DOWN}{TAB}{ESC}{ENTER}" + from_menu("2") + "Y1{ENTER}N{ENTER}";
+  const std::string first_run = file_run(to_check + "{ENTER}{ENTER}{ENTER}");
+  const std::string second_run = file_run(kPrintedRun);
+  const fs::path lp = out_ / "lp";
+  ProgramProcess first(args("file:" + lp.string()), no_server());
+  first.send(to_check + "{SNAP}");
+  ASSERT_TRUE(first.wait_for("Press the <ENTER> Key to Continue"));  // the run holds the file
+  ProgramProcess second(args("file:" + lp.string()), no_server());
+  second.send(kToPrinterCheck + "{ENTER}{SNAP}");
+  ASSERT_TRUE(second.wait_for(kPrinterNotReady, 30)) << second.last_screen();
+  EXPECT_EQ(screen_row(second.last_screen(), 3), "Another run is printing to this file.");
+  EXPECT_EQ(screen_row(second.last_screen(), 4), kGivesUp);
+  first.send("{ENTER}{ENTER}{ENTER}" + std::string(kQuit));
+  EXPECT_EQ(first.finish(), 0);
+  second.send("{ENTER}{SNAP}");
+  EXPECT_TRUE(second.wait_for(kPrinted)) << second.last_screen();
+  second.send("{ENTER}" + std::string(kQuit));
+  EXPECT_EQ(second.finish(), 0);
+  EXPECT_TRUE(read_bytes(lp) == first_run + second_run);
+  EXPECT_EQ(second.errors(), lp.string() + "\n");
+}
+
 // Two runs in one session and one in the next: the printer file holds all three, in order.
 TEST_F(Printing, APrinterFileKeepsEveryRunInOrder) {
   const std::string two_runs = kPrintedRun + kPrintedAgain;
