@@ -37,7 +37,7 @@ std::string clean(std::string_view text) {
 
 class AikenReader {
  public:
-  explicit AikenReader(QuestionBank& bank) : bank_(bank) {}
+  explicit AikenReader(BankSink& sink) : sink_(sink) {}
 
   void text_line(const BankLine& line, std::string_view text) {
     if (pending_ && !pending_->options.empty()) unanswered();
@@ -48,36 +48,42 @@ class AikenReader {
 
   void option_line(const BankLine& line, std::string_view text) {
     if (!pending_) pending_ = Pending{line.number, {}, {}};
-    pending_->options.push_back({text[0], clean(text.substr(2))});
+    pending_->options.push_back({text[0], clean(trimmed(text.substr(2)))});
   }
 
   void answer_line(const BankLine& line, std::string_view text) {
     if (!pending_) {
-      bank_.skipped.push_back({line.number, "an ANSWER: line without a question before it"});
+      sink_.skip({line.number, "an ANSWER: line without a question before it"});
       return;
     }
     const Pending q = std::move(*pending_);
     pending_.reset();
-    const std::string_view letter = trimmed(text.substr(7));
-    auto skip = [&](std::string why) { bank_.skipped.push_back({q.line, std::move(why)}); };
+    // The letter is the first character after the colon, in either case: "ANSWER: b",
+    // "ANSWER: B)" and "ANSWER: A - Cartier" name an option each.
+    const std::string_view after = trimmed(text.substr(7));
+    char first = after.empty() ? '\0' : after[0];
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+    const std::string letter(1, first);
+    auto skip = [&](std::string why) { sink_.skip({q.line, std::move(why)}); };
     if (q.text.empty()) return skip("options without a question line before them");
     if (q.options.empty()) return skip("a question without options (A. or A))");
-    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+    if (first < 'A' || first > 'Z')
       return skip("the ANSWER: line on line " + std::to_string(line.number) +
                   " names no letter A to Z");
     const auto named = std::count_if(q.options.begin(), q.options.end(),
-                                     [&](const Option& o) { return o.letter == letter[0]; });
+                                     [&](const Option& o) { return o.letter == first; });
     if (named == 0)
       return skip("ANSWER: " + std::string(letter) + " names no option of the question");
     if (named > 1) return skip("two options are lettered " + std::string(letter));
-    BankQuestion taken;
+    BankQuestion& taken = taken_;
     taken.line = q.line;
+    taken.choices.clear();
     taken.text = q.text;
     for (const Option& o : q.options) {
-      if (o.letter == letter[0]) taken.choices.insert(taken.choices.begin(), o.text);
-      if (o.letter != letter[0]) taken.choices.push_back(o.text);
+      if (o.letter == first) taken.choices.insert(taken.choices.begin(), o.text);
+      if (o.letter != first) taken.choices.push_back(o.text);
     }
-    bank_.questions.push_back(std::move(taken));
+    sink_.question(taken);
   }
 
   void end() {
@@ -86,27 +92,27 @@ class AikenReader {
 
  private:
   void unanswered() {
-    bank_.skipped.push_back({pending_->line, "the question has no ANSWER: line"});
+    sink_.skip({pending_->line, "the question has no ANSWER: line"});
     pending_.reset();
   }
 
-  QuestionBank& bank_;
+  BankSink& sink_;
   std::optional<Pending> pending_;
+  BankQuestion taken_;
 };
 
 }  // namespace
 
 bool is_aiken_option(std::string_view line) {
-  return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' &&
-         (line[1] == '.' || line[1] == ')') && (line[2] == ' ' || line[2] == '\t');
+  return line.size() >= 2 && line[0] >= 'A' && line[0] <= 'Z' && (line[1] == '.' || line[1] == ')');
 }
 
 bool is_aiken_answer(std::string_view line) { return line.rfind("ANSWER:", 0) == 0; }
 
-QuestionBank read_aiken(std::string_view text) {
-  QuestionBank bank;
-  AikenReader reader(bank);
-  for (const BankLine& line : bank_lines(text)) {
+void read_aiken(std::string_view text, BankSink& sink) {
+  AikenReader reader(sink);
+  BankLines lines(text);
+  for (BankLine line; lines.next(line);) {
     const std::string_view content = trimmed(line.text);
     // Moodle passes over lines shorter than two characters.
     if (content.size() < 2) continue;
@@ -119,6 +125,12 @@ QuestionBank read_aiken(std::string_view text) {
     }
   }
   reader.end();
+}
+
+QuestionBank read_aiken(std::string_view text) {
+  QuestionBank bank;
+  BankCollector collector(bank);
+  read_aiken(text, collector);
   return bank;
 }
 

@@ -9,10 +9,12 @@ namespace zf {
 
 // Reads Aiken text (UTF-8). A question whose answer line is missing or names no option is
 // passed over with its reason.
+void read_aiken(std::string_view text, BankSink& sink);
 QuestionBank read_aiken(std::string_view text);
 
-// True for a line read as an option ("A." or "A)" and a blank) or as the answer line
-// ("ANSWER:"): a question text the export writes must not read so.
+// True for a line read as an option (a capital letter and "." or ")", a blank after it or not:
+// "A. Cartier", "B)Cabot") or as the answer line ("ANSWER:"): a question text the export
+// writes must not read so.
 bool is_aiken_option(std::string_view line);
 bool is_aiken_answer(std::string_view line);
 

@@ -10,6 +10,7 @@
 #include "frame/prompts.hpp"
 #include "text/cp437.hpp"
 #include "tools/aiken_import.hpp"
+#include "tools/gift_import.hpp"
 
 namespace zf {
 
@@ -86,6 +87,15 @@ bool reads_as_aiken_choice(std::string_view text) {
   return is_aiken_option(text) || is_aiken_answer(text);
 }
 
+// Written before such a question text, a zero-width space makes the line begin with no letter
+// (the importers trim only blanks, tabs and line ends), and the question shows as it is.
+constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+
+// Text that Moodle would read as HTML: "<", ">" or "&".
+bool holds_markup(std::string_view text) {
+  return text.find_first_of("<>&") != std::string_view::npos;
+}
+
 // Writes the export question by question, in pieces handed to put; the buffers of one question
 // are reused for the next, so the cost is the output, not a string a line.
 class Exporter {
@@ -93,6 +103,9 @@ class Exporter {
   Exporter(const TestFileReading& r, ExportFormat format,
            const std::function<bool(std::string_view)>& put)
       : r_(r), format_(format), put_(put) {}
+
+  // Whether a question was written otherwise than it reads, so that it imports as it reads.
+  bool changed() const { return changed_; }
 
   // False when put failed.
   bool run(std::vector<TestFileProblem>& warnings, bool& none) {
@@ -184,10 +197,20 @@ class Exporter {
     out_ += "::Question ";
     out_ += std::to_string(q.number);
     out_ += "::";
+    // The plain format shows "<", ">" and "&" as they are written, in the question and, by
+    // taking the question's format, in its answers; a text that begins like a format mark of
+    // its own keeps it as text behind this one.
+    bool plain = holds_markup(text_) || begins_with_gift_format_mark(text_);
+    for (std::size_t c = 0; c < choice_count_ && !plain; ++c) plain = holds_markup(choices_[c]);
+    if (plain) out_ += "[plain]";
     append_gift_escaped(out_, text_);
     out_ += " {\n";
     for (std::size_t c = 0; c < choice_count_; ++c) {
       out_ += c == 0 ? '=' : '~';
+      // A weight ("%50%") begins only a wrong answer; a format mark any answer.
+      if ((c > 0 && begins_with_gift_weight(choices_[c])) ||
+          begins_with_gift_format_mark(choices_[c]))
+        out_ += "[plain]";
       append_gift_escaped(out_, choices_[c]);
       out_ += '\n';
     }
@@ -201,16 +224,19 @@ class Exporter {
            name(q) + " has a one-character text, which Aiken passes over; it is left out");
       return;
     }
-    if (reads_as_aiken_choice(text_)) {
+    const bool guarded = reads_as_aiken_choice(text_);
+    if (guarded) {
       warn(warnings, line_,
-           name(q) + " begins like an Aiken choice or answer line; it is left out");
-      return;
+           name(q) + " begins like an Aiken option or answer line (\"" + text_.substr(0, 2) +
+               "\"); a zero-width space is written before it so that it reads as the question");
+      changed_ = true;
     }
     if (text_lines_ > 1) {
       warn(warnings, line_,
            name(q) + " has " + std::to_string(text_lines_) +
                " text lines, joined into one (an Aiken question has one line)");
     }
+    if (guarded) out_ += kZeroWidthSpace;
     out_ += text_;
     out_ += '\n';
     // The choices are at most 26, as the loader takes them: A to Z.
@@ -233,6 +259,7 @@ class Exporter {
   int line_ = 0;
   std::vector<std::string> choices_;
   std::size_t choice_count_ = 0;
+  bool changed_ = false;
 };
 
 std::string lower_first(std::string text) {
@@ -257,9 +284,11 @@ std::string gift_escaped(std::string_view text) {
 
 bool export_test(const TestFileReading& reading, ExportFormat format,
                  const std::function<bool(std::string_view)>& put,
-                 std::vector<TestFileProblem>& warnings, bool& partial) {
+                 std::vector<TestFileProblem>& warnings, bool& partial, bool* changed) {
   bool none = true;
-  const bool written = Exporter(reading, format, put).run(warnings, none);
+  Exporter exporter(reading, format, put);
+  const bool written = exporter.run(warnings, none);
+  if (changed) *changed = exporter.changed();
   partial = false;
   for (TestFileProblem stopper : load_stoppers(reading)) {
     partial = true;
@@ -297,7 +326,8 @@ int run_export(ExportFormat format, const std::string& file, const std::string& 
   };
   std::vector<TestFileProblem> warnings;
   bool partial = false;
-  const bool written = export_test(*reading, format, put, warnings, partial);
+  bool changed = false;
+  const bool written = export_test(*reading, format, put, warnings, partial, &changed);
   for (const TestFileProblem& w : warnings)
     err << file << ":" << w.line << ": " << w.message << "\n";
   if (out_file.empty()) {
@@ -309,7 +339,7 @@ int run_export(ExportFormat format, const std::string& file, const std::string& 
   } else if (!target.commit(why)) {
     return cannot_write(why);
   }
-  return partial ? 1 : 0;
+  return partial || changed ? 1 : 0;
 }
 
 }  // namespace zf

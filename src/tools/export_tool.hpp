@@ -19,10 +19,12 @@ std::optional<ExportFormat> export_format_named(std::string_view name);
 
 // Writes the export of the read test in pieces to put, and what the format cannot hold (or why
 // only part of the test was read) to warnings, by line; partial when the program would not load
-// the file and only the questions read are exported. False when put failed.
+// the file and only the questions read are exported; changed (when given) when a question was
+// written otherwise than it reads so that Moodle reads it as it reads (an Aiken question line
+// that begins like an option). False when put failed.
 bool export_test(const TestFileReading& reading, ExportFormat format,
                  const std::function<bool(std::string_view)>& put,
-                 std::vector<TestFileProblem>& warnings, bool& partial);
+                 std::vector<TestFileProblem>& warnings, bool& partial, bool* changed = nullptr);
 
 // UTF-8 text with GIFT's special characters ~ = # { } : and the backslash escaped.
 std::string gift_escaped(std::string_view text);
@@ -30,8 +32,8 @@ std::string gift_escaped(std::string_view text);
 // Writes the export to out_file (standard output when empty) and the warnings, one
 // "FILE:LINE: message" line each, to err. out_file is written through a temporary renamed into
 // place, so an old one survives a failed export; the test file itself is refused as out_file.
-// Returns 0, 1 when the file could be read only in part, 2 when it cannot be read or out_file
-// cannot be written.
+// Returns 0, 1 when the file could be read only in part or a question was changed so that it
+// reads back as it reads, 2 when it cannot be read or out_file cannot be written.
 int run_export(ExportFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err);
 

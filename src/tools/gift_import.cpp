@@ -58,90 +58,160 @@ std::string unescaped(std::string_view text) {
 
 enum class Markup { kHtml, kMarkdown, kPlain };
 
+// The format mark at the start of a text, as Moodle takes one: "[" at the very start, the
+// first "]" after it, and one of four names between.
+struct Mark {
+  Markup markup = Markup::kHtml;
+  std::size_t length = 0;  // 0: the text begins with no mark
+};
+
+Mark mark_at(std::string_view text) {
+  if (text.empty() || text.front() != '[') return {};
+  const auto end = text.find(']');
+  if (end == std::string_view::npos) return {};
+  const std::string_view name = text.substr(1, end - 1);
+  const std::pair<std::string_view, Markup> marks[] = {{"html", Markup::kHtml},
+                                                       {"moodle", Markup::kHtml},
+                                                       {"markdown", Markup::kMarkdown},
+                                                       {"plain", Markup::kPlain}};
+  for (const auto& [mark, kind] : marks) {
+    if (name == mark) return {kind, end + 1};
+  }
+  return {};
+}
+
+// Markdown's emphasis taken out: a run of "*" with a non-blank after it and the next run with
+// a non-blank before it ("*east*", "**east**") leave the text between; a lone "*" stays.
+std::string without_emphasis(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] != '*') {
+      const auto star = text.find('*', at);
+      out.append(text.substr(at, star - at));
+      at = star == std::string_view::npos ? text.size() : star;
+      continue;
+    }
+    auto inner = text.find_first_not_of('*', at);
+    if (inner == std::string_view::npos) inner = text.size();
+    auto close = inner < text.size() && !is_blank(text[inner]) ? text.find('*', inner)
+                                                               : std::string_view::npos;
+    while (close != std::string_view::npos && is_blank(text[close - 1]))
+      close = text.find('*', close + 1);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(at, inner - at));
+      at = inner;
+      continue;
+    }
+    out += without_emphasis(text.substr(inner, close - inner));
+    const auto after = text.find_first_not_of('*', close);
+    at = after == std::string_view::npos ? text.size() : after;
+  }
+  return out;
+}
+
 std::string plain_text(std::string_view text, Markup markup) {
   std::string out = unescaped(text);
   if (markup != Markup::kPlain) out = plain_of_html(out);
-  if (markup == Markup::kMarkdown) {
-    std::string bare;
-    for (std::size_t at = 0; at < out.size(); ++at) {
-      if (out.compare(at, 2, "**") == 0) {
-        ++at;
-        continue;
-      }
-      bare += out[at];
-    }
-    out = std::move(bare);
-  }
+  if (markup == Markup::kMarkdown) out = without_emphasis(out);
   return collapse_blanks(out);
+}
+
+struct Weight {
+  std::size_t length = 0;  // 0: the text begins with no weight
+  bool zero = false;
+};
+
+// A weight at the start of an answer as Moodle reads one: "%", any "-", one or two digits, an
+// optional "." and more digits, "%" ("%50%", "%-33.3%", "%0%").
+Weight weight_at(std::string_view text) {
+  const auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  if (text.empty() || text.front() != '%') return {};
+  std::size_t at = 1;
+  while (at < text.size() && text[at] == '-') ++at;
+  const std::size_t first = at;
+  while (digit(at) && at - first < 2) ++at;
+  if (at == first) return {};
+  if (at < text.size() && text[at] == '.') ++at;
+  while (digit(at)) ++at;
+  if (at >= text.size() || text[at] != '%') return {};
+  const std::string_view number = text.substr(first, at - first);
+  return {at + 1, number.find_first_not_of("0.") == std::string_view::npos};
 }
 
 struct Answer {
   bool right = false;
-  std::string_view text;  // without its feedback
+  bool weighted = false;  // a weight other than zero
+  std::string_view text;  // without its weight, feedback or format mark
+  Markup markup = Markup::kHtml;
 };
 
-// The answers of a block that begins with "=" or "~": each "=" or "~" starts one.
-std::vector<Answer> answers_of(std::string_view block) {
+// The answers of a multiple-choice block as Moodle splits them: each "=" starts a right one,
+// each "~" a wrong one, and text before the first of them is a wrong one too. An answer takes
+// the question's markup unless it has a format mark of its own.
+std::vector<Answer> answers_of(std::string_view block, Markup markup) {
   std::vector<Answer> answers;
-  for (std::size_t at = 0; at < block.size();) {
-    const bool right = block[at] == '=';
-    const auto next = block.find_first_of("=~", at + 1);
-    std::string_view text = block.substr(
-        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    text = text.substr(0, text.find('#'));
-    answers.push_back({right, trim(text)});
-    at = next == std::string_view::npos ? block.size() : next;
+  bool right = false;
+  for (std::size_t at = 0;;) {
+    const auto next = block.find_first_of("=~", at);
+    std::string_view text = trim(block.substr(at, next - at));
+    if (at > 0 || !text.empty()) {
+      Answer a{right, false, text, markup};
+      if (const Weight w = weight_at(text); !right && w.length > 0) {
+        a.weighted = !w.zero;
+        text.remove_prefix(w.length);
+      }
+      text = trim(text.substr(0, text.find('#')));
+      const Mark m = mark_at(text);
+      if (m.length > 0) a.markup = m.markup;
+      a.text = trim(text.substr(m.length));
+      answers.push_back(a);
+    }
+    if (next == std::string_view::npos) break;
+    right = block[next] == '=';
+    at = next + 1;
   }
   return answers;
 }
 
 class GiftReader {
  public:
-  explicit GiftReader(QuestionBank& bank) : bank_(bank) {}
+  explicit GiftReader(BankSink& sink) : sink_(sink) {}
 
-  void read_block(std::vector<BankLine>& lines) {
+  void read_block(const std::vector<BankLine>& lines) {
     if (lines.empty()) return;
+    std::size_t first_line = 0;
     const std::string_view first = trim(lines.front().text);
     if (first.rfind("$CATEGORY:", 0) == 0) {
-      if (bank_.category.empty())
-        bank_.category = collapse_blanks(unescaped(protected_text(first.substr(10))));
-      lines.erase(lines.begin());
-      if (lines.empty()) return;
+      sink_.category(collapse_blanks(unescaped(protected_text(first.substr(10)))));
+      first_line = 1;
+      if (lines.size() == 1) return;
     }
-    line_ = lines.front().number;
-    std::string joined;
-    for (const BankLine& l : lines) {
-      if (!joined.empty()) joined += '\n';
-      joined += l.text;
+    line_ = lines[first_line].number;
+    joined_.clear();
+    for (std::size_t l = first_line; l < lines.size(); ++l) {
+      if (l > first_line) joined_ += '\n';
+      joined_ += lines[l].text;
     }
-    read_question(protected_text(joined));
+    read_question(protected_text(joined_));
   }
 
  private:
-  void skip(std::string why) { bank_.skipped.push_back({line_, std::move(why)}); }
+  void skip(std::string why) { sink_.skip({line_, std::move(why)}); }
 
   void read_question(const std::string& question) {
     std::string_view q = trim(question);
     if (q.rfind("::", 0) == 0) {
+      // Without its closing "::" the name is no name, and what follows is the question.
       const auto end = q.find("::", 2);
-      if (end == std::string_view::npos) return skip("the question name has no closing \"::\"");
-      q = trim(q.substr(end + 2));
+      q = trim(q.substr(end == std::string_view::npos ? 2 : end + 2));
     }
-    Markup markup = Markup::kHtml;  // without a mark Moodle takes its own format, HTML
-    if (!q.empty() && q.front() == '[') {
-      const auto end = q.find(']');
-      const std::string mark =
-          end == std::string_view::npos ? std::string() : std::string(q.substr(1, end - 1));
-      const std::pair<std::string_view, Markup> marks[] = {{"html", Markup::kHtml},
-                                                           {"moodle", Markup::kHtml},
-                                                           {"markdown", Markup::kMarkdown},
-                                                           {"plain", Markup::kPlain}};
-      for (const auto& [name, kind] : marks) {
-        if (mark != name) continue;
-        markup = kind;
-        q = trim(q.substr(end + 1));
-      }
-    }
+    // Without a mark Moodle takes its own format, HTML.
+    const Mark mark = mark_at(q);
+    const Markup markup = mark.length > 0 ? mark.markup : Markup::kHtml;
+    q = trim(q.substr(mark.length));
     const auto open = q.find('{');
     const auto first_close = q.find('}');
     if (open == std::string_view::npos) {
@@ -152,60 +222,68 @@ class GiftReader {
     if (first_close < open) return skip("a closing brace \"}\" before the answer block");
     if (first_close == std::string_view::npos)
       return skip("the answer block has no closing brace \"}\"");
-    const std::string_view inner = trim(q.substr(open + 1, first_close - open - 1));
+    std::string_view inner = trim(q.substr(open + 1, first_close - open - 1));
     if (inner.find('{') != std::string_view::npos)
       return skip("an opening brace \"{\" inside the answer block");
-    const std::string_view after = trim(q.substr(first_close + 1));
+    const std::string_view after = q.substr(first_close + 1);
     if (after.find_first_of("{}") != std::string_view::npos)
       return skip("more than one answer block, or a brace after it");
+    // The general feedback goes before the answers are told apart.
+    if (const auto general = inner.rfind("####"); general != std::string_view::npos)
+      inner = trim(inner.substr(0, general));
 
     if (inner.empty()) return skip("an essay question (an empty answer block)");
     if (inner.front() == '#') return skip("a numerical question");
-    const std::string truth = upper_case(trim(inner.substr(0, inner.find('#'))));
-    if (truth == "T" || truth == "TRUE" || truth == "F" || truth == "FALSE")
-      return skip("a true/false question");
-    if (inner.front() != '=' && inner.front() != '~')
-      return skip("an answer that begins without \"=\" or \"~\"");
+    if (inner.find('~') == std::string_view::npos) {
+      if (inner.find('=') != std::string_view::npos && inner.find("->") != std::string_view::npos)
+        return skip("a matching question");
+      const std::string truth = upper_case(trim(inner.substr(0, inner.find('#'))));
+      if (truth == "T" || truth == "TRUE" || truth == "F" || truth == "FALSE")
+        return skip("a true/false question");
+      if (inner.front() == '=')
+        return skip("a short-answer question (its answers are all marked \"=\")");
+      return skip("a short-answer question (no wrong answer marked \"~\")");
+    }
 
-    const std::vector<Answer> answers = answers_of(inner);
+    const std::vector<Answer> answers = answers_of(inner, markup);
     const auto rights =
         std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
-    const bool matching = std::any_of(answers.begin(), answers.end(), [](const Answer& a) {
-      return a.right && a.text.find("->") != std::string_view::npos;
-    });
-    const bool weighted = std::any_of(answers.begin(), answers.end(), [](const Answer& a) {
-      return !a.text.empty() && a.text.front() == '%';
-    });
-    if (matching) return skip("a matching question");
-    if (weighted) return skip("weighted answers (%...%)");
-    if (rights == static_cast<long>(answers.size()))
-      return skip("a short-answer question (its answers are all marked \"=\")");
+    if (std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.weighted; }))
+      return skip("weighted answers (%...%)");
     if (rights == 0) return skip("no right answer (marked \"=\")");
     if (rights > 1) return skip("several right answers");
 
-    BankQuestion taken;
+    BankQuestion& taken = taken_;
     taken.line = line_;
+    taken.choices.clear();
     std::string text(q.substr(0, open));
-    if (!after.empty()) text += " _____ " + std::string(after);
+    // A missing word: the blank stands where the block stood, right before any punctuation.
+    if (!trim(after).empty()) text += "_____" + std::string(after);
     taken.text = plain_text(text, markup);
     for (const Answer& a : answers) {
-      if (a.right) taken.choices.insert(taken.choices.begin(), plain_text(a.text, markup));
-      if (!a.right) taken.choices.push_back(plain_text(a.text, markup));
+      if (a.right) taken.choices.insert(taken.choices.begin(), plain_text(a.text, a.markup));
+      if (!a.right) taken.choices.push_back(plain_text(a.text, a.markup));
     }
-    bank_.questions.push_back(std::move(taken));
+    sink_.question(taken);
   }
 
-  QuestionBank& bank_;
+  BankSink& sink_;
   int line_ = 0;
+  std::string joined_;
+  BankQuestion taken_;
 };
 
 }  // namespace
 
-QuestionBank read_gift(std::string_view text) {
-  QuestionBank bank;
-  GiftReader reader(bank);
+bool begins_with_gift_weight(std::string_view text) { return weight_at(text).length > 0; }
+
+bool begins_with_gift_format_mark(std::string_view text) { return mark_at(text).length > 0; }
+
+void read_gift(std::string_view text, BankSink& sink) {
+  GiftReader reader(sink);
   std::vector<BankLine> block;
-  for (const BankLine& line : bank_lines(text)) {
+  BankLines lines(text);
+  for (BankLine line; lines.next(line);) {
     const std::string_view content = trim(line.text);
     if (content.rfind("//", 0) == 0) continue;
     if (content.empty()) {
@@ -216,6 +294,12 @@ QuestionBank read_gift(std::string_view text) {
     block.push_back(line);
   }
   reader.read_block(block);
+}
+
+QuestionBank read_gift(std::string_view text) {
+  QuestionBank bank;
+  BankCollector collector(bank);
+  read_gift(text, collector);
   return bank;
 }
 

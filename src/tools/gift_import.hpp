@@ -8,8 +8,15 @@
 namespace zf {
 
 // Reads GIFT text (UTF-8): "//" comment lines, questions parted by blank lines, $CATEGORY,
-// ::name::, the escapes \= \~ \# \{ \} \: \\ \n, feedback after "#" (dropped), and the format
-// marks [html] [moodle] [markdown] [plain], whose markup is taken out of the text.
+// ::name::, the escapes \= \~ \# \{ \} \: \\ \n, feedback after "#" and general feedback after
+// "####" (both dropped), weights of zero ("~%0%"), and the format marks [html] [moodle]
+// [markdown] [plain] of the question and of each answer, whose markup is taken out of the text.
+void read_gift(std::string_view text, BankSink& sink);
 QuestionBank read_gift(std::string_view text);
+
+// Whether a wrong answer written so would be read with a weight ("%50%") or a format mark
+// ("[plain]") in front, which are not part of its text.
+bool begins_with_gift_weight(std::string_view text);
+bool begins_with_gift_format_mark(std::string_view text);
 
 }  // namespace zf

@@ -4,20 +4,15 @@
 #include <utility>
 
 #include "text/cp437.hpp"
+#include "tools/html_entities.hpp"
 
 namespace zf {
 
 namespace {
 
-constexpr std::size_t kLongestEntity = 10;
+// No entity is longer than HTML5's longest name: a numeric one ("#x10FFFF") is shorter.
+constexpr std::size_t kLongestEntity = kLongestEntityName;
 constexpr char32_t kLastCode = 0x10FFFF;
-
-const std::pair<std::string_view, char32_t> kNamedEntities[] = {
-    {"amp", U'&'},         {"lt", U'<'},         {"gt", U'>'},         {"quot", U'"'},
-    {"apos", U'\''},       {"nbsp", U' '},       {"ndash", U'\u2013'}, {"mdash", U'\u2014'},
-    {"lsquo", U'\u2018'},  {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
-    {"hellip", U'\u2026'},
-};
 
 // Tags after which the text goes on on a new line in a browser.
 const std::string_view kBreakingTags[] = {"p",  "br", "div", "li", "ul", "ol", "tr", "td",
@@ -34,34 +29,40 @@ bool breaks_line(std::string_view tag) {
   return false;
 }
 
-// The character of the entity that starts at text[at] ("&...;"), and its length; 0 when there
+// The character of the numeric entity that starts at text[at] ("&#...;" or "&#x...;"), or of
+// a named one (then code is 0 and named holds its UTF-8), and its length; length 0 when there
 // is no entity there.
-std::pair<char32_t, std::size_t> entity_at(std::string_view text, std::size_t at) {
+struct Entity {
+  char32_t code = 0;
+  std::string_view named;
+  std::size_t length = 0;
+};
+
+Entity entity_at(std::string_view text, std::size_t at) {
   const auto end = text.substr(0, at + kLongestEntity + 2).find(';', at);
-  if (end == std::string_view::npos) return {0, 0};
+  if (end == std::string_view::npos) return {};
   const std::string_view name = text.substr(at + 1, end - at - 1);
   const std::size_t length = end - at + 1;
   if (name.size() >= 2 && name[0] == '#') {
     const bool hex = name[1] == 'x' || name[1] == 'X';
     const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty()) return {0, 0};
+    if (digits.empty()) return {};
     char32_t code = 0;
     for (const char d : digits) {
       const int value = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
                         : hex && std::isxdigit(static_cast<unsigned char>(d))
                             ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
                             : -1;
-      if (value < 0) return {0, 0};
+      if (value < 0) return {};
       code = code * (hex ? 16 : 10) + static_cast<char32_t>(value);
-      if (code > kLastCode) return {0, 0};
+      if (code > kLastCode) return {};
     }
-    if (code == 0) return {0, 0};
-    return {code, length};
+    if (code == 0) return {};
+    return {code, {}, length};
   }
-  for (const auto& [entity, code] : kNamedEntities) {
-    if (name == entity) return {code, length};
-  }
-  return {0, 0};
+  const std::string_view utf8 = html_entity(name);
+  if (utf8.empty()) return {};
+  return {0, utf8, length};
 }
 
 }  // namespace
@@ -85,10 +86,14 @@ std::string plain_of_html(std::string_view html) {
       }
     }
     if (c == '&') {
-      const auto [code, length] = entity_at(html, at);
-      if (length > 0) {
-        append_utf8(out, code);
-        at += length;
+      const Entity e = entity_at(html, at);
+      if (e.length > 0) {
+        if (e.code != 0) {
+          append_utf8(out, e.code);
+        } else {
+          out += e.named;
+        }
+        at += e.length;
         continue;
       }
     }

@@ -7,8 +7,8 @@
 namespace zf {
 
 // UTF-8 text without its tags (a tag that breaks a line, such as <p> or <br>, becomes a blank)
-// and with &amp;, &#233;, &#xE9; and the common named entities decoded; an entity it does not
-// know stays as written.
+// and with its entities decoded: &#233;, &#xE9; and every name HTML5 gives (&eacute;,
+// &ntilde;, &amp;); an entity it does not know stays as written.
 std::string plain_of_html(std::string_view html);
 
 }  // namespace zf

@@ -1,20 +1,76 @@
 #include "tools/question_bank.hpp"
 
+#include <cstdint>
+#include <cstring>
+
+#include "text/cp437.hpp"
+
 namespace zf {
 
-std::vector<BankLine> bank_lines(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<BankLine> lines;
-  int number = 1;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '\r' && text[at] != '\n') continue;
-    lines.push_back({number++, text.substr(start, at - start)});
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    start = at + 1;
+void BankCollector::category(std::string_view name) {
+  if (bank_.category.empty()) bank_.category = name;
+}
+
+BankLines::BankLines(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+}
+
+bool BankLines::next(BankLine& line) {
+  if (at_ >= text_.size()) return false;
+  const char* start = text_.data() + at_;
+  const std::size_t left = text_.size() - at_;
+  // A line feed is looked for first, as most banks end their lines so; a CR before it ends
+  // the line there.
+  const void* lf = std::memchr(start, '\n', left);
+  const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start)
+                               : left;
+  const void* cr = std::memchr(start, '\r', lf_at);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
+                             : lf_at;
+  line = {number_++, text_.substr(at_, end)};
+  at_ += end;
+  if (at_ < text_.size()) {
+    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+    ++at_;
   }
-  if (start < text.size()) lines.push_back({number, text.substr(start)});
-  return lines;
+  return true;
+}
+
+int bank_line_count(std::string_view text) {
+  BankLines lines(text);
+  int count = 0;
+  for (BankLine line; lines.next(line);) ++count;
+  return count;
+}
+
+int first_line_not_utf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Eight bytes of ASCII at a time.
+    if (at + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = utf8_length_at(text, at);
+    if (length == 0) {
+      // The line of the bad byte: one more than the line ends before it.
+      int line = 1;
+      for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
+      }
+      return line;
+    }
+    at += length;
+  }
+  return 0;
 }
 
 std::string collapse_blanks(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 // A teacher's question bank read from Moodle's GIFT or Aiken format: the multiple-choice
-// questions it holds, each with its right answer first, and why any other was passed over.
+// questions it holds, each with its right answer first, and why any other was passed over,
+// handed on one at a time as the reader finds them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,31 @@ struct BankSkip {
   std::string why;
 };
 
+// What a reader finds, in the order of the bank's lines.
+class BankSink {
+ public:
+  virtual ~BankSink() = default;
+  virtual void category(std::string_view name) = 0;  // as written, each one the bank names
+  virtual void question(const BankQuestion& q) = 0;  // q is reused once this returns
+  virtual void skip(BankSkip s) = 0;
+};
+
+// The whole bank at once, for callers that want it so.
 struct QuestionBank {
   std::string category;  // the first category the bank names, as written
   std::vector<BankQuestion> questions;
   std::vector<BankSkip> skipped;
+};
+
+class BankCollector : public BankSink {
+ public:
+  explicit BankCollector(QuestionBank& bank) : bank_(bank) {}
+  void category(std::string_view name) override;
+  void question(const BankQuestion& q) override { bank_.questions.push_back(q); }
+  void skip(BankSkip s) override { bank_.skipped.push_back(std::move(s)); }
+
+ private:
+  QuestionBank& bank_;
 };
 
 // A line of a bank and its 1-based number.
@@ -30,8 +52,25 @@ struct BankLine {
   std::string_view text;
 };
 
-// The lines of a bank: a UTF-8 byte order mark dropped; CR LF, LF or CR ends a line.
-std::vector<BankLine> bank_lines(std::string_view text);
+// The lines of a bank one after another: a UTF-8 byte order mark dropped; CR LF, LF or CR
+// ends a line.
+class BankLines {
+ public:
+  explicit BankLines(std::string_view text);
+  // The next line; false after the last.
+  bool next(BankLine& line);
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int number_ = 1;
+};
+
+int bank_line_count(std::string_view text);
+
+// The number of the first line that holds a byte that is not UTF-8 (overlong forms and
+// surrogates included); 0 when the whole bank is UTF-8.
+int first_line_not_utf8(std::string_view text);
 
 // Runs of blanks, tabs and line ends as one blank, none at either end.
 std::string collapse_blanks(std::string_view text);

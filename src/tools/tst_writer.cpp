@@ -1,9 +1,7 @@
 #include "tools/tst_writer.hpp"
 
 #include <algorithm>
-#include <map>
-#include <optional>
-#include <set>
+#include <array>
 #include <utility>
 
 #include "exams/title_fit.hpp"
@@ -16,38 +14,102 @@ namespace {
 
 constexpr std::size_t kMaxTextLines = 5;
 constexpr std::size_t kFewestChoices = 2;
-constexpr std::size_t kOnScreenChoices = 4;  // the on-screen test takes A to D
+constexpr std::size_t kMostChoices = 26;     // the key letters A to Z
+constexpr std::size_t kOnScreenLetters = 4;  // past D the on-screen test names more letters
 constexpr int kMostQuestions = 32767;
 constexpr std::size_t kShownAnswer = 30;
 constexpr std::string_view kUntitled = "Imported test";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_blank_code(char32_t code) {
   return code < 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0x2028 || code == 0x2029 ||
          (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x3000;
 }
 
-// The plain forms of typographic characters a teacher's editor puts in.
-const std::pair<char32_t, std::string_view> kPlainForms[] = {
-    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},   {0x2032, "'"}, {0x201C, "\""}, {0x201D, "\""},
-    {0x201E, "\""}, {0x2033, "\""}, {0x2010, "-"},   {0x2011, "-"}, {0x2012, "-"},  {0x2013, "-"},
-    {0x2014, "-"},  {0x2212, "-"},  {0x2026, "..."}, {0x200B, ""},  {0xFEFF, ""},
-};
+// Characters with no glyph that an editor puts in: dropped.
+bool is_invisible(char32_t code) { return code == 0x200B || code == 0xFEFF; }
 
-std::optional<std::string_view> plain_form(char32_t code) {
-  for (const auto& [typographic, plain] : kPlainForms) {
-    if (code == typographic) return plain;
+// The length of the run of printable ASCII other than the blank (33 to 126) at text[at].
+std::size_t plain_run(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && static_cast<unsigned char>(text[end] - 0x21) < 0x5E) ++end;
+  return end - at;
+}
+
+std::size_t characters_of(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Where the character of index n begins (the size when the text is shorter).
+std::size_t offset_of_character(std::string_view utf8, std::size_t n, bool ascii) {
+  if (ascii) return std::min(n, utf8.size());
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
+    if (n-- == 0) return at;
   }
-  return std::nullopt;
+  return utf8.size();
 }
 
-std::string shown(const std::string& cp437) {
-  std::string text = cp437.substr(0, kShownAnswer);
-  if (cp437.size() > kShownAnswer) text += "...";
-  return "\"" + cp437_to_utf8(text) + "\"";
+// The text as one line in out: blanks for line ends, tabs, control and blank characters,
+// runs of them as one, none at either end; a byte that is not UTF-8 as "?". Clears ascii when
+// a character above 127 is kept and sets lacks when CP437 has no such character. Returns the
+// characters kept.
+std::size_t normalize(std::string_view in, std::string& out, bool& ascii, bool& lacks) {
+  out.clear();
+  std::size_t chars = 0;
+  bool blank = false;
+  const auto put = [&](std::string_view piece, std::size_t count) {
+    if (blank && !out.empty()) {
+      out += ' ';
+      ++chars;
+    }
+    blank = false;
+    out.append(piece);
+    chars += count;
+  };
+  for (std::size_t at = 0; at < in.size();) {
+    if (const std::size_t run = plain_run(in, at); run > 0) {
+      put(in.substr(at, run), run);
+      at += run;
+      if (at == in.size()) break;
+    }
+    if (static_cast<unsigned char>(in[at]) < 0x80) {
+      blank = true;  // a blank, a control character or DEL
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    const char32_t code = next_utf8(in, at);
+    const std::string_view bytes = in.substr(start, at - start);
+    if (code == 0xFFFD && bytes != "\xEF\xBF\xBD") {
+      put("?", 1);
+    } else if (is_blank_code(code)) {
+      blank = true;
+    } else if (!is_invisible(code)) {
+      put(bytes, 1);
+      ascii = false;
+      if (!unicode_to_cp437(code)) lacks = true;
+    }
+  }
+  return chars;
 }
 
-// A file whose bytes hold a UTF-8 character would be read as UTF-8: such a file is written
-// as the UTF-8 of its CP437 characters, which reads back as the same characters.
+// UTF-8 text whose characters CP437 has, appended as CP437 ("?" for one it lacks).
+void append_cp437(std::string_view utf8, std::string& out) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t run = at;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    out.append(utf8.substr(at, run - at));
+    at = run;
+    if (at == utf8.size()) break;
+    const auto byte = unicode_to_cp437(next_utf8(utf8, at));
+    out += byte ? static_cast<char>(*byte) : '?';
+  }
+}
+
+// CP437 bytes that hold a UTF-8 character could be read as UTF-8.
 bool holds_utf8_character(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t start = at;
@@ -58,141 +120,267 @@ bool holds_utf8_character(std::string_view bytes) {
   return false;
 }
 
-std::string utf8_lines(std::string_view cp437) {
-  std::string out;
-  for (std::size_t at = 0; at < cp437.size();) {
-    const auto end = cp437.find("\r\n", at);
-    out += cp437_to_utf8(cp437.substr(at, end - at)) + "\r\n";
-    at = end + 2;
+// The words of a one-line text in lines of at most width characters, greedily; a longer word
+// is cut. The lines are views into the text.
+void wrap_lines(std::string_view text, bool ascii, std::size_t width,
+                std::vector<std::string_view>& lines) {
+  lines.clear();
+  const auto length = [&](std::string_view s) { return ascii ? s.size() : characters_of(s); };
+  std::size_t line_start = 0;
+  std::size_t line_end = 0;
+  std::size_t line_length = 0;
+  bool open = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = std::min(text.find(' ', at), text.size());
+    std::size_t word_start = at;
+    std::size_t word_length = length(text.substr(at, end - at));
+    at = end + 1;
+    while (word_start < end) {
+      if (open && line_length + 1 + word_length <= width) {
+        line_end = end;
+        line_length += 1 + word_length;
+        word_start = end;
+      } else if (!open && word_length <= width) {
+        open = true;
+        line_start = word_start;
+        line_end = end;
+        line_length = word_length;
+        word_start = end;
+      } else if (!open) {
+        const std::string_view word = text.substr(word_start, end - word_start);
+        const std::size_t cut = offset_of_character(word, width, ascii);
+        lines.push_back(word.substr(0, cut));
+        word_start += cut;
+        word_length -= width;
+      } else {
+        lines.push_back(text.substr(line_start, line_end - line_start));
+        open = false;
+      }
+    }
   }
-  return out;
+  if (open) lines.push_back(text.substr(line_start, line_end - line_start));
 }
 
-struct Prepared {
-  int line = 0;
-  std::vector<std::string> text_lines;
-  std::vector<std::string> choices;
-};
+std::string shown(std::string_view utf8, bool ascii) {
+  const std::size_t cut = offset_of_character(utf8, kShownAnswer, ascii);
+  std::string text = "\"" + std::string(utf8.substr(0, cut));
+  if (cut < utf8.size()) text += "...";
+  return text + "\"";
+}
+
+// The form two choices are compared in: CP437 as the reader reads it, upper case.
+void comparison_key(std::string_view utf8, bool ascii, std::string& key) {
+  key.clear();
+  if (ascii) {
+    key.append(utf8);
+  } else {
+    append_cp437(utf8, key);
+  }
+  for (char& c : key) c = upper_case_char(c);
+}
 
 // Why the question cannot stand in a test file; empty when it can.
-std::string prepare(const BankQuestion& q, Prepared& p) {
+std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std::string>& keys) {
   p.line = q.line;
-  const std::string text = import_cp437(q.text);
-  if (text.empty()) return "the question has no text";
-  if (text.find('\\') != std::string::npos)
+  p.ascii = true;
+  p.lacks_cp437 = false;
+  p.choice_count = 0;
+  p.text_lines.clear();
+  normalize(q.text, p.text, p.ascii, p.lacks_cp437);
+  if (p.text.empty()) return "the question has no text";
+  if (p.text.find('\\') != std::string::npos)
     return "the question text holds a backslash, which ends a question's text in a test file";
-  p.text_lines = wrap_words(text, kImportLineWidth);
+  wrap_lines(p.text, p.ascii, kImportLineWidth, p.text_lines);
   if (p.text_lines.size() > kMaxTextLines)
     return "the question text takes " + std::to_string(p.text_lines.size()) + " lines of at most " +
            std::to_string(kImportLineWidth) + " characters; a test question has at most five";
-  std::set<std::string> seen;
   for (const std::string& answer : q.choices) {
-    std::string choice = import_cp437(answer);
+    if (p.choices.size() <= p.choice_count) p.choices.emplace_back();
+    if (keys.size() <= p.choice_count) keys.emplace_back();
+    std::string& choice = p.choices[p.choice_count];
+    bool ascii = true;
+    const std::size_t length = normalize(answer, choice, ascii, p.lacks_cp437);
+    p.ascii = p.ascii && ascii;
     if (choice.empty()) return "an answer is empty";
     if (choice[0] == '\\')
-      return "the answer " + shown(choice) +
+      return "the answer " + shown(choice, ascii) +
              " begins with a backslash, which a test file reads as question text";
-    if (choice.size() > kImportLineWidth)
-      return "the answer " + shown(choice) + " is " + std::to_string(choice.size()) +
+    if (length > kImportLineWidth)
+      return "the answer " + shown(choice, ascii) + " is " + std::to_string(length) +
              " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
-    if (!seen.insert(upper_case(choice)).second)
-      return "the answer " + shown(choice) + " stands twice";
-    p.choices.push_back(std::move(choice));
+    comparison_key(choice, ascii, keys[p.choice_count]);
+    for (std::size_t c = 0; c < p.choice_count; ++c) {
+      if (keys[c] == keys[p.choice_count]) return "the answer " + shown(choice, ascii) + " stands twice";
+    }
+    ++p.choice_count;
   }
-  if (p.choices.size() < kFewestChoices) return "one answer only; a test question needs two";
-  if (p.choices.size() > kOnScreenChoices)
-    return std::to_string(p.choices.size()) +
-           " answers; the on-screen test takes A to D, so a test has at most four";
+  if (p.choice_count < kFewestChoices) return "one answer only; a test question needs two";
+  if (p.choice_count > kMostChoices)
+    return std::to_string(p.choice_count) + " answers; a test has at most 26 (A to Z)";
   return {};
 }
 
-// The most common choice count; of counts as common, the first in the bank.
-std::size_t common_count(const std::vector<Prepared>& questions) {
-  std::map<std::size_t, std::size_t> tally;
-  for (const Prepared& p : questions) ++tally[p.choices.size()];
-  std::size_t best = 0;
-  for (const Prepared& p : questions) {
-    const std::size_t n = p.choices.size();
-    if (best == 0 || tally[n] > tally[best]) best = n;
+// Whether the CP437 bytes of the question's lines would read as UTF-8.
+bool looks_utf8(const PreparedQuestion& p, std::string& scratch) {
+  if (p.ascii || p.lacks_cp437) return false;
+  const auto looks = [&](std::string_view utf8) {
+    scratch.clear();
+    append_cp437(utf8, scratch);
+    return holds_utf8_character(scratch);
+  };
+  for (const std::string_view line : p.text_lines) {
+    if (looks(line)) return true;
   }
-  return best;
+  for (std::size_t c = 0; c < p.choice_count; ++c) {
+    if (looks(p.choices[c])) return true;
+  }
+  return false;
 }
 
-std::string title_of(std::string_view title, int questions) {
-  std::string text = import_cp437(title);
+std::string title_of(std::string_view title, int questions, bool& ascii, bool& lacks) {
+  std::string text;
+  normalize(title, text, ascii, lacks);
   std::replace(text.begin(), text.end(), '"', '\'');
   const auto limit = static_cast<std::size_t>(confirm_title_limit(questions));
-  if (text.size() > limit) {
+  if (characters_of(text) > limit) {
     // At a word end when one lies in the second half, else where the limit falls.
-    const auto blank = text.rfind(' ', limit);
-    text.resize(blank != std::string::npos && blank >= limit / 2 ? blank : limit);
+    const std::size_t at_limit = offset_of_character(text, limit, ascii);
+    const auto blank = text.rfind(' ', at_limit);
+    const bool at_word_end = blank != std::string::npos &&
+                             characters_of(std::string_view(text).substr(0, blank)) >= limit / 2;
+    text.resize(at_word_end ? blank : at_limit);
     while (!text.empty() && text.back() == ' ') text.pop_back();
   }
-  return text.empty() ? std::string(kUntitled) : text;
+  if (text.empty()) {
+    ascii = true;
+    lacks = false;
+    return std::string(kUntitled);
+  }
+  return text;
+}
+
+// The questions and skips of a bank held whole, handed to a writer's pass.
+template <typename Question, typename Skip>
+void each_of(const QuestionBank& bank, Question question, Skip skip) {
+  for (const BankSkip& s : bank.skipped) skip(s);
+  for (const BankQuestion& q : bank.questions) question(q);
 }
 
 }  // namespace
 
-std::string import_cp437(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    const char32_t code = next_utf8(utf8, at);
-    if (is_blank_code(code)) {
-      out += ' ';
-    } else if (const auto plain = plain_form(code)) {
-      out += *plain;
-    } else if (const auto byte = unicode_to_cp437(code)) {
-      out += static_cast<char>(*byte);
+void TestFileWriter::survey(const BankQuestion& q) {
+  std::string why = prepare(q, p_, keys_);
+  Seen s;
+  s.line = q.line;
+  s.choices = static_cast<std::uint16_t>(std::min<std::size_t>(p_.choice_count, 0xFFFF));
+  if (why.empty()) {
+    s.usable = true;
+    s.lacks_cp437 = p_.lacks_cp437;
+    s.looks_utf8 = looks_utf8(p_, scratch_);
+  } else {
+    skipped_.push_back({q.line, std::move(why)});
+  }
+  seen_.push_back(s);
+}
+
+bool TestFileWriter::finish_survey(std::string_view title) {
+  // The most common choice count; of counts as common, the first in the bank.
+  std::array<std::size_t, kMostChoices + 1> tally{};
+  for (const Seen& s : seen_) {
+    if (s.usable) ++tally[s.choices];
+  }
+  common_ = 0;
+  for (const Seen& s : seen_) {
+    if (s.usable && (common_ == 0 || tally[s.choices] > tally[common_])) common_ = s.choices;
+  }
+  questions_ = 0;
+  bool lacks = false;
+  bool looks = false;
+  for (Seen& s : seen_) {
+    if (!s.usable) continue;
+    if (s.choices != common_) {
+      skipped_.push_back({s.line, std::to_string(s.choices) + " answers; the test takes " +
+                                      std::to_string(common_) +
+                                      ", the count most of its questions have"});
+    } else if (questions_ == kMostQuestions) {
+      skipped_.push_back({s.line, "the test already holds 32767 questions, the most it can"});
     } else {
-      out += '?';
+      s.taken = true;
+      ++questions_;
+      lacks = lacks || s.lacks_cp437;
+      looks = looks || s.looks_utf8;
+      if (common_ > kOnScreenLetters)
+        skipped_.push_back({s.line, std::to_string(common_) + " answers, lettered A to " +
+                                        std::string(1, static_cast<char>('A' + common_ - 1)) +
+                                        ": the on-screen test names letters past D"});
     }
   }
-  return collapse_blanks(out);
+  std::stable_sort(skipped_.begin(), skipped_.end(),
+                   [](const BankSkip& a, const BankSkip& b) { return a.line < b.line; });
+  next_ = 0;
+  header_.clear();
+  if (questions_ == 0) return false;
+
+  bool title_ascii = true;
+  bool title_lacks = false;
+  const std::string shown_title = title_of(title, questions_, title_ascii, title_lacks);
+  if (!title_ascii && !title_lacks) {
+    scratch_.clear();
+    append_cp437(shown_title, scratch_);
+    looks = looks || holds_utf8_character(scratch_);
+  }
+  lacks = lacks || title_lacks;
+  // CP437 bytes that would read as UTF-8 are written as UTF-8 too, marked so.
+  encoding_ = lacks || looks ? Encoding::kUtf8WithBom : Encoding::kCp437;
+  if (encoding_ == Encoding::kUtf8WithBom) header_ += kByteOrderMark;
+  header_ += '"';
+  append(shown_title, header_);
+  header_ += "\",";
+  header_ += std::to_string(questions_);
+  header_ += ',';
+  header_ += std::to_string(common_);
+  header_ += "\r\n";
+  return true;
+}
+
+void TestFileWriter::append(std::string_view utf8, std::string& out) const {
+  switch (encoding_) {
+    case Encoding::kUtf8WithBom:
+      out.append(utf8);
+      break;
+    case Encoding::kCp437:
+      append_cp437(utf8, out);
+      break;
+  }
+}
+
+void TestFileWriter::write(const BankQuestion& q, std::string& out) {
+  if (next_ >= seen_.size() || !seen_[next_++].taken) return;
+  prepare(q, p_, keys_);
+  for (std::size_t t = 0; t < p_.text_lines.size(); ++t) {
+    out += '\\';
+    append(p_.text_lines[t], out);
+    out += t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n";
+  }
+  for (std::size_t c = 0; c < p_.choice_count; ++c) {
+    append(p_.choices[c], out);
+    out += "\r\n";
+  }
 }
 
 WrittenTest write_test_file(const QuestionBank& bank, std::string_view title) {
+  TestFileWriter writer;
+  each_of(
+      bank, [&](const BankQuestion& q) { writer.survey(q); },
+      [&](const BankSkip& s) { writer.survey_skip(s); });
   WrittenTest w;
-  w.skipped = bank.skipped;
-  std::vector<Prepared> usable;
-  for (const BankQuestion& q : bank.questions) {
-    Prepared p;
-    std::string why = prepare(q, p);
-    if (why.empty()) {
-      usable.push_back(std::move(p));
-    } else {
-      w.skipped.push_back({q.line, std::move(why)});
-    }
+  if (writer.finish_survey(title)) {
+    w.bytes = writer.header();
+    for (const BankQuestion& q : bank.questions) writer.write(q, w.bytes);
+    w.questions = writer.questions();
+    w.choices = writer.choices();
   }
-  const std::size_t choices = common_count(usable);
-  std::vector<const Prepared*> taken;
-  for (const Prepared& p : usable) {
-    if (p.choices.size() != choices) {
-      w.skipped.push_back({p.line, std::to_string(p.choices.size()) + " answers; the test takes " +
-                                       std::to_string(choices) +
-                                       ", the count most of its questions have"});
-    } else if (taken.size() == static_cast<std::size_t>(kMostQuestions)) {
-      w.skipped.push_back({p.line, "the test already holds 32767 questions, the most it can"});
-    } else {
-      taken.push_back(&p);
-    }
-  }
-  std::stable_sort(w.skipped.begin(), w.skipped.end(),
-                   [](const BankSkip& a, const BankSkip& b) { return a.line < b.line; });
-  if (taken.empty()) return w;
-
-  w.questions = static_cast<int>(taken.size());
-  w.choices = static_cast<int>(choices);
-  std::string out = "\"" + title_of(title, w.questions) + "\"," + std::to_string(w.questions) +
-                    "," + std::to_string(w.choices) + "\r\n";
-  for (const Prepared* p : taken) {
-    for (std::size_t t = 0; t < p->text_lines.size(); ++t) {
-      out += "\\" + p->text_lines[t];
-      out += t + 1 == p->text_lines.size() ? "\\\r\n" : "\r\n";
-    }
-    for (const std::string& c : p->choices) out += c + "\r\n";
-  }
-  w.bytes = holds_utf8_character(out) ? utf8_lines(out) : std::move(out);
+  w.skipped = writer.skipped();
   return w;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
-// A question bank written as a test file of the program's own: CP437, CR LF, a quoted title
-// and the two counts, then each question's text lines and its choices, the right one first.
-// What the file could not hold is left out, each question with its reason, so the file loads
-// and --check finds nothing in it.
+// A question bank written as a test file of the program's own: CR LF, a quoted title and the
+// two counts, then each question's text lines and its choices, the right one first. The file
+// is CP437 when CP437 holds every character written (and its bytes cannot be taken for
+// UTF-8), and UTF-8 with a byte order mark when not, so no character of the bank is lost. What the file could not hold is left
+// out, each question with its reason, so the file loads and --check finds nothing in it.
+//
+// The writer takes the bank twice, question by question in the same order: the first pass
+// finds which questions the test takes, its counts and its encoding, which the first line
+// and every byte after it depend on; the second writes them. Nothing of the bank is held.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +20,70 @@ namespace zf {
 // A text line of a question as long as the printed forms hold without a break.
 inline constexpr std::size_t kImportLineWidth = 74;
 
+// A question's text and choices as a test file holds them: UTF-8, one line each, blanks for
+// line ends, tabs and control characters, runs of blanks as one; its text in lines of at most
+// kImportLineWidth characters.
+struct PreparedQuestion {
+  int line = 0;
+  std::string text;
+  std::vector<std::string_view> text_lines;  // into text
+  std::vector<std::string> choices;
+  std::size_t choice_count = 0;  // choices past it are kept for their room
+  bool ascii = true;             // every character is ASCII
+  bool lacks_cp437 = false;      // a character CP437 lacks
+};
+
+class TestFileWriter {
+ public:
+  // The first pass: each question and each skip of the reader, in the order of the bank.
+  void survey(const BankQuestion& q);
+  void survey_skip(BankSkip s) { skipped_.push_back(std::move(s)); }
+  // Ends the first pass: the counts, the encoding and the first line of the file under the
+  // title (UTF-8, cut to what the confirmation screen shows). False when no question is taken.
+  bool finish_survey(std::string_view title);
+  // The second pass: the same questions in the same order; the lines of each taken one are
+  // appended to out. The first line (and byte order mark) is header().
+  void write(const BankQuestion& q, std::string& out);
+
+  const std::string& header() const { return header_; }
+  int questions() const { return questions_; }
+  int choices() const { return static_cast<int>(common_); }
+  // The bank's skips and the writer's, in the order of their lines.
+  const std::vector<BankSkip>& skipped() const { return skipped_; }
+
+ private:
+  enum class Encoding : std::uint8_t { kCp437, kUtf8WithBom };
+  struct Seen {
+    int line = 0;
+    std::uint16_t choices = 0;
+    bool usable = false;
+    bool taken = false;
+    bool lacks_cp437 = false;
+    bool looks_utf8 = false;  // its CP437 bytes would read as UTF-8
+  };
+  void append(std::string_view utf8, std::string& out) const;
+
+  std::vector<Seen> seen_;
+  std::vector<BankSkip> skipped_;
+  std::size_t next_ = 0;
+  std::size_t common_ = 0;
+  int questions_ = 0;
+  Encoding encoding_ = Encoding::kCp437;
+  std::string header_;
+  PreparedQuestion p_;
+  std::vector<std::string> keys_;
+  std::string scratch_;
+};
+
 struct WrittenTest {
   std::string bytes;  // the whole file; empty when no question could be taken
   int questions = 0;
   int choices = 0;
   std::vector<BankSkip> skipped;  // the bank's and the writer's, in the order of their lines
+  int not_utf8_line = 0;          // the first line that is not UTF-8: the bank is refused
 };
 
-// Writes the bank's questions under the title (UTF-8), cut to what the confirmation screen
-// shows. The most common choice count is the test's; a question with another is left out.
+// Writes the bank's questions under the title: the two passes over a bank held whole.
 WrittenTest write_test_file(const QuestionBank& bank, std::string_view title);
-
-// Text as CP437 on one line: blanks for line ends, tabs and control characters, the common
-// typographic quotes and dashes as their plain forms, "?" for what CP437 lacks.
-std::string import_cp437(std::string_view utf8);
 
 }  // namespace zf

@@ -42,7 +42,37 @@ struct Imported {
   std::string text;
   std::vector<std::string> right;
   std::vector<std::string> wrong;
+  std::string format = "moodle";          // the question's format mark, or Moodle's own
+  std::vector<std::string> answer_formats;  // each answer's, right ones first
+  bool weighted = false;                    // a wrong answer with a weight
 };
+
+// A format mark at the start of a text: "[" and the first "]" around one of four names.
+std::string format_mark(std::string& text, const std::string& otherwise) {
+  if (text.empty() || text[0] != '[') return otherwise;
+  const auto end = text.find(']');
+  if (end == std::string::npos) return otherwise;
+  const std::string name = text.substr(1, end - 1);
+  if (name != "moodle" && name != "html" && name != "plain" && name != "markdown") return otherwise;
+  text = text.substr(end + 1);
+  return name;
+}
+
+// "%", any "-", one or two digits, an optional "." and digits, "%".
+bool weight(std::string& answer) {
+  std::size_t at = 1;
+  if (answer.empty() || answer[0] != '%') return false;
+  while (at < answer.size() && answer[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < answer.size() && at - digits < 2 && std::isdigit(static_cast<unsigned char>(answer[at])))
+    ++at;
+  if (at == digits) return false;
+  if (at < answer.size() && answer[at] == '.') ++at;
+  while (at < answer.size() && std::isdigit(static_cast<unsigned char>(answer[at]))) ++at;
+  if (at >= answer.size() || answer[at] != '%') return false;
+  answer = answer.substr(at + 1);
+  return true;
+}
 
 // GIFT's escapes: "\\" is a backslash, "\:", "\#", "\=", "\{", "\}", "\~" the character.
 const std::pair<std::string, std::string> kGiftEscapes[] = {
@@ -92,7 +122,9 @@ std::vector<Imported> import_gift(const std::string& gift) {
       ADD_FAILURE() << "no answer block in " << text;
       continue;
     }
-    q.text = gift_characters(text.substr(0, start) + text.substr(finish + 1));
+    std::string question = trimmed(text.substr(0, start) + text.substr(finish + 1));
+    q.format = format_mark(question, "moodle");
+    q.text = gift_characters(question);
     std::string answers =
         replace_all(trimmed(text.substr(start + 1, finish - start - 1)), "=", "~=");
     std::vector<std::string> parts;
@@ -108,16 +140,21 @@ std::vector<Imported> import_gift(const std::string& gift) {
       answer = trimmed(answer);
       const bool right = !answer.empty() && answer[0] == '=';
       if (right) answer.erase(0, 1);
-      answer = gift_characters(answer.substr(0, answer.find('#')));
+      if (!right && weight(answer)) q.weighted = true;
+      answer = trimmed(answer.substr(0, answer.find('#')));
+      const std::string format = format_mark(answer, q.format);
+      answer = gift_characters(answer);
       (right ? q.right : q.wrong).push_back(answer);
+      q.answer_formats.insert(right ? q.answer_formats.begin() : q.answer_formats.end(), format);
     }
     questions.push_back(std::move(q));
   }
   return questions;
 }
 
-// Trimmed lines; lines shorter than two characters are passed over; "A. " to "Z) " start a
-// choice, "ANSWER:" gives the right letter and ends the question; any other line is its text.
+// Trimmed lines; lines shorter than two characters are passed over; "A." to "Z)", a blank or
+// a tab after it or not, start a choice, "ANSWER:" gives the right letter (its first
+// character, either case) and ends the question; any other line is its text.
 std::vector<Imported> import_aiken(const std::string& aiken) {
   std::vector<Imported> questions;
   Imported q;
@@ -125,13 +162,13 @@ std::vector<Imported> import_aiken(const std::string& aiken) {
   for (const std::string& raw : lines_of(aiken)) {
     const std::string line = trimmed(raw);
     if (line.size() < 2) continue;
-    if (line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' &&
-        (line[1] == '.' || line[1] == ')') && (line[2] == ' ' || line[2] == '\t')) {
+    if (line[0] >= 'A' && line[0] <= 'Z' && (line[1] == '.' || line[1] == ')')) {
       choices.push_back(trimmed(line.substr(2)));
     } else if (line.rfind("ANSWER:", 0) == 0) {
       const std::string letter = trimmed(line.substr(7));
       const std::size_t right =
-          letter.empty() ? choices.size() : static_cast<std::size_t>(letter[0] - 'A');
+          letter.empty() ? choices.size()
+                         : static_cast<std::size_t>(std::toupper(letter[0]) - 'A');
       for (std::size_t c = 0; c < choices.size(); ++c)
         (c == right ? q.right : q.wrong).push_back(choices[c]);
       questions.push_back(std::move(q));
@@ -323,9 +360,11 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
                           "c"}));
   const std::string w = file.string() + ":";
   const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
-  EXPECT_EQ(aiken.status, 0);
+  EXPECT_EQ(aiken.status, 1);
   EXPECT_EQ(aiken.err,
-            w + "2: question 1 begins like an Aiken choice or answer line; it is left out\n" + w +
+            w + "2: question 1 begins like an Aiken option or answer line (\"A.\"); a zero-width "
+                "space is written before it so that it reads as the question\n" +
+                w +
                 "6: question 2 has a one-character text, which Aiken passes over; it is left "
                 "out\n" +
                 w + "12: choice 2 of question 3 holds no text and is left out\n" + w +
@@ -334,10 +373,12 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
                 "left out\n" +
                 w + "18: question 5 has no text; it is left out\n");
   const auto imported = import_aiken(aiken.out);
-  ASSERT_EQ(imported.size(), 1u);
-  EXPECT_EQ(imported[0].text, "Which is empty?");
-  EXPECT_EQ(imported[0].right, std::vector<std::string>{"this one"});
-  EXPECT_TRUE(imported[0].wrong.empty());
+  ASSERT_EQ(imported.size(), 2u);
+  EXPECT_EQ(imported[0].text, "\xE2\x80\x8B" "A. Lincoln was born in which year?");
+  EXPECT_EQ(imported[0].right, std::vector<std::string>{"1809"});
+  EXPECT_EQ(imported[1].text, "Which is empty?");
+  EXPECT_EQ(imported[1].right, std::vector<std::string>{"this one"});
+  EXPECT_TRUE(imported[1].wrong.empty());
 
   const ToolRun gift = run_tool({"--export", "gift", file.string()});
   EXPECT_EQ(gift.status, 0);
@@ -349,6 +390,57 @@ TEST(TestExport, LeavesOutWhatTheFormatCannotHold) {
                               "answer as short answer\n"),
             std::string::npos)
       << gift.err;
+}
+
+// What Moodle would misread is written so that its importer reads the text as it is: "<", ">"
+// and "&" in the plain format (its importer keeps the text as written and marks it plain, so
+// it is shown as written), a wrong choice that begins with a weight or a format mark behind a
+// mark of its own, an Aiken question line that begins like an option behind a zero-width space.
+TEST(TestExport, WhatMoodleWouldMisreadIsWrittenSoThatItReadsAsWritten) {
+  TempDir dir;
+  const auto file = dir / "MISREAD.TST";
+  write_bytes(file, crlf({"\"Misread\",3,3", "\\U.S. explorers: what is <Quebec>?\\", "a city & port",
+                          "%50% of it", "[html]x", "\\J.Cartier sailed where?\\", "upriver",
+                          "%50%Labrador", "%half", "\\Who came first?\\", "%50% Cabot",
+                          "[plain]Cartier", "Hudson"}));
+  const ToolRun gift = run_tool({"--export", "gift", file.string()});
+  EXPECT_EQ(gift.status, 0);
+  EXPECT_EQ(gift.err, "");
+  EXPECT_EQ(gift.out, "// Misread\n\n"
+                      "::Question 1::[plain]U.S. explorers\\: what is <Quebec>? {\n"
+                      "=a city & port\n~[plain]%50% of it\n~[plain][html]x\n}\n\n"
+                      "::Question 2::J.Cartier sailed where? {\n"
+                      "=upriver\n~[plain]%50%Labrador\n~%half\n}\n\n"
+                      "::Question 3::Who came first? {\n"
+                      "=%50% Cabot\n~[plain][plain]Cartier\n~Hudson\n}\n\n");
+  const auto read = import_gift(gift.out);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].text, "U.S. explorers: what is <Quebec>?");
+  EXPECT_EQ(read[0].format, "plain");
+  EXPECT_EQ(read[0].answer_formats, (std::vector<std::string>{"plain", "plain", "plain"}));
+  EXPECT_EQ(read[0].wrong, (std::vector<std::string>{"%50% of it", "[html]x"}));
+  EXPECT_EQ(read[1].wrong, (std::vector<std::string>{"%50%Labrador", "%half"}));
+  EXPECT_EQ(read[2].right, std::vector<std::string>{"%50% Cabot"});
+  EXPECT_EQ(read[2].wrong, (std::vector<std::string>{"[plain]Cartier", "Hudson"}));
+  for (const Imported& q : read) EXPECT_FALSE(q.weighted) << q.text;
+
+  const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
+  EXPECT_EQ(aiken.status, 1);
+  const std::string w = file.string() + ":";
+  EXPECT_EQ(aiken.err, w + "2: question 1 begins like an Aiken option or answer line (\"U.\"); a "
+                           "zero-width space is written before it so that it reads as the "
+                           "question\n" +
+                           w + "6: question 2 begins like an Aiken option or answer line (\"J.\"); "
+                               "a zero-width space is written before it so that it reads as the "
+                               "question\n");
+  const auto lines = lines_of(aiken.out);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "\xE2\x80\x8BU.S. explorers: what is <Quebec>?");
+  EXPECT_EQ(lines[6], "\xE2\x80\x8B" "J.Cartier sailed where?");
+  const auto aiken_read = import_aiken(aiken.out);
+  ASSERT_EQ(aiken_read.size(), 3u);
+  EXPECT_EQ(aiken_read[1].right, std::vector<std::string>{"upriver"});
+  EXPECT_EQ(aiken_read[1].wrong, (std::vector<std::string>{"%50%Labrador", "%half"}));
 }
 
 TEST(TestExport, AFileThatEndsEarlyIsExportedAsFarAsItIsRead) {

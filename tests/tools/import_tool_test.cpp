@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/command_line.hpp"
@@ -12,7 +13,10 @@
 #include "exams/on_screen.hpp"
 #include "frame/prompts.hpp"
 #include "support/exams_support.hpp"
+#include "system/sha256.hpp"
+#include "tools/aiken_import.hpp"
 #include "tools/check_tool.hpp"
+#include "tools/gift_import.hpp"
 
 namespace zf::test {
 namespace {
@@ -27,15 +31,45 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// What run_check says of a written test file: nothing, with status 0, for a sound one.
-void expect_passes_check(const std::string& bytes, const std::string& what) {
+// What run_check says of a written test file: nothing, with status 0, for a sound one. A file
+// written in UTF-8 for characters the PC set lacks may be told only of those characters: each
+// line --check writes names one (quotes a character beyond ASCII).
+struct Checked {
+  int status = 0;
+  std::string out;
+};
+
+Checked checked(const std::string& bytes) {
   TempDir dir;
   const std::string file = (dir / "OUT.TST").string();
   write_bytes(file, bytes);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(run_check(file, out, err), 0) << what << "\n" << out.str() << err.str();
-  EXPECT_EQ(out.str(), "") << what;
+  const int status = run_check(file, out, err);
+  return {status, out.str() + err.str()};
+}
+
+void expect_passes_check(const std::string& bytes, const std::string& what) {
+  const auto [status, out] = checked(bytes);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) != 0) {
+    EXPECT_EQ(status, 0) << what << "\n" << out;
+    EXPECT_EQ(out, "") << what;
+    return;
+  }
+  EXPECT_LE(status, 1) << what << "\n" << out;
+  for (const std::string& line : lines_of(out)) {
+    EXPECT_TRUE(std::any_of(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << what << "\n" << line;
+  }
+}
+
+// What run_check says of a test of more than four choices: only notes on its choice count.
+void expect_checks_with_choice_count_notes(const std::string& bytes, const std::string& what) {
+  const auto [status, out] = checked(bytes);
+  EXPECT_LE(status, 1) << what << "\n" << out;
+  for (const std::string& line : lines_of(out))
+    EXPECT_NE(line.find(":1: the choice count is "), std::string::npos) << what << "\n" << line;
 }
 
 // A test as the program loads it: each question's shown text joined with blanks, its choices.
@@ -272,9 +306,9 @@ TEST(TestImport, WhatATestFileCannotHoldIsLeftOut) {
        "the answer \"" + std::string(30, 'a') +
            "...\" is 75 characters; a choice line holds at "
            "most 74"},
-      {"Which? {=a ~b ~c ~d ~e}",
-       "5 answers; the on-screen test takes A to D, so a test has at "
-       "most four"},
+      {"Which? {=a ~b ~c ~d ~e ~f ~g ~h ~i ~j ~k ~l ~m ~n ~o ~p ~q ~r ~s ~t ~u ~v ~w ~x ~y ~z "
+       "~zz}",
+       "27 answers; a test has at most 26 (A to Z)"},
   };
   for (const Case& c : cases) {
     const WrittenTest w =
@@ -286,24 +320,52 @@ TEST(TestImport, WhatATestFileCannotHoldIsLeftOut) {
   }
 }
 
-TEST(TestImport, CharactersBecomeCp437AndTheFileReadsBackAsWritten) {
-  const std::string gift =
-      "P\xC3\xA8re Marquette\xE2\x80\x99s \xE2\x80\x9C"
-      "friend\xE2\x80\x9D\xE2\x80\x94"
-      "who\xE2\x80\xA6? {=Louis Jolliet ~\xE2\x82\xAC 100 ~\xCE\xA9}\n\n"
-      "Was \xC3\x9F\xC3\xA9\xC3\xA9 read? {=yes ~no ~maybe}\n";
-  const WrittenTest w = import_bank(BankFormat::kGift, gift, "chars");
-  ASSERT_EQ(w.questions, 2);
+// A bank CP437 can hold is written in CP437; one character it lacks makes the whole file UTF-8
+// with a byte order mark, every character kept.
+TEST(TestImport, EveryCharacterIsKeptInCp437OrElseInUtf8) {
+  const WrittenTest cp437 = import_bank(
+      BankFormat::kGift,
+      "P\xC3\xA8re Marquette's \"friend\"? {=Louis Jolliet ~\xCE\xA9 ~Ren\xC3\xA9}\n", "chars");
+  EXPECT_EQ(cp437.bytes, crlf({"\"chars\",1,3", "\\P\x8Are Marquette's \"friend\"?\\",
+                               "Louis Jolliet", "\xEA", "Ren\x82"}));
   TempDir dir;
-  write_bytes(dir / "CHARS.TST", w.bytes);
-  const auto loaded = load(dir / "CHARS.TST");
-  ASSERT_EQ(loaded.size(), 2u);
-  EXPECT_EQ(loaded[0].text, "P\x8Are Marquette's \"friend\"-who...?");
-  EXPECT_EQ(loaded[0].choices, (std::vector<std::string>{"Louis Jolliet", "? 100", "\xEA"}));
-  // Bytes of CP437 that would read as UTF-8: the file is written in UTF-8 instead.
-  EXPECT_NE(w.bytes.find("\xC3\x9F\xC3\xA9\xC3\xA9"), std::string::npos);
-  EXPECT_EQ(loaded[1].text, "Was \xE1\x82\x82 read?");
-  expect_passes_check(w.bytes, "characters");
+  write_bytes(dir / "CP437.TST", cp437.bytes);
+  const auto loaded = load(dir / "CP437.TST");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].choices, (std::vector<std::string>{"Louis Jolliet", "\xEA", "Ren\x82"}));
+  expect_passes_check(cp437.bytes, "CP437");
+
+  // CP437 bytes that would read as UTF-8 ("\xE1\x82\x82" for "ßéé"): the file is UTF-8, marked.
+  const WrittenTest looks =
+      import_bank(BankFormat::kGift, "Was \xC3\x9F\xC3\xA9\xC3\xA9 read? {=yes ~no}\n", "chars");
+  EXPECT_EQ(looks.bytes, "\xEF\xBB\xBF" + crlf({"\"chars\",1,2",
+                                                "\\Was \xC3\x9F\xC3\xA9\xC3\xA9 read?\\", "yes",
+                                                "no"}));
+  write_bytes(dir / "LOOKS.TST", looks.bytes);
+  EXPECT_EQ(load(dir / "LOOKS.TST")[0].text, "Was \xE1\x82\x82 read?");
+  expect_passes_check(looks.bytes, "looks UTF-8");
+
+  const std::string utf8_bank =
+      "::Names:: \xC3\x81lvar N\xC3\xBA\xC3\xB1""ez, Qu\xC3\xA9""bec \xE2\x80\x9C""and\xE2\x80\x9D"
+      " Ob\xC5\x91z\xE2\x80\xA6? {=\xE2\x82\xAC 100 ~\xC5\x90sz ~\xE2\x80\x99tis}\n";
+  const WrittenTest utf8 = import_bank(BankFormat::kGift, utf8_bank, "chars");
+  EXPECT_EQ(utf8.bytes,
+            "\xEF\xBB\xBF" + crlf({"\"chars\",1,3",
+                                   "\\\xC3\x81lvar N\xC3\xBA\xC3\xB1""ez, Qu\xC3\xA9""bec "
+                                   "\xE2\x80\x9C""and\xE2\x80\x9D Ob\xC5\x91z\xE2\x80\xA6?\\",
+                                   "\xE2\x82\xAC 100", "\xC5\x90sz", "\xE2\x80\x99tis"}));
+  write_bytes(dir / "UTF8.TST", utf8.bytes);
+  ASSERT_EQ(load(dir / "UTF8.TST").size(), 1u);
+  // The reader takes the file as UTF-8: every character the PC set lacks is one it names.
+  std::string reason;
+  const auto reading = read_test_file((dir / "UTF8.TST").string(), reason);
+  ASSERT_TRUE(reading) << reason;
+  std::vector<std::string> lacking;
+  for (const UnmappedCharacter& u : reading->facts.unmapped) lacking.push_back(u.character);
+  EXPECT_EQ(lacking, (std::vector<std::string>{"\xC3\x81", "\xE2\x80\x9C", "\xE2\x80\x9D",
+                                               "\xC5\x91", "\xE2\x80\xA6", "\xE2\x82\xAC",
+                                               "\xC5\x90", "\xE2\x80\x99"}));
+  expect_passes_check(utf8.bytes, "UTF-8");
 }
 
 TEST(TestImport, BrokenBanksGiveWarningsNeverACrash) {
@@ -334,7 +396,7 @@ TEST(TestImport, BrokenBanksGiveWarningsNeverACrash) {
        "Who? {=a ~b} and {=c ~d}",
        0,
        {{1, "more than one answer block, or a brace after it"}}},
-      {BankFormat::kGift, "::Who? {=a ~b}", 0, {{1, "the question name has no closing \"::\""}}},
+      {BankFormat::kGift, "::Who? {=a ~b}", 1, {}},
       {BankFormat::kGift, "\xEF\xBB\xBFOne? {=a ~b}\r\n\r\nTwo?\r\n{=c ~d}\r\n", 2, {}},
       {BankFormat::kGift,
        "One? {=a ~b}\r\rTwo? {=c ~d ~e}\r\rThree? {=f ~g}",
@@ -384,6 +446,288 @@ TEST(TestImport, BrokenBanksGiveWarningsNeverACrash) {
     const WrittenTest w = import_bank(format, binary, "binary");
     for (const BankSkip& s : w.skipped) EXPECT_GE(s.line, 1);
     if (w.questions > 0) expect_passes_check(w.bytes, "binary");
+  }
+}
+
+// Banks shaped as Moodle's importer reads them, each with what it takes: the question text,
+// its choices (the right one first) and the reasons of what is passed over.
+TEST(TestImport, MoodleShapedBanksReadAsMoodleReadsThem) {
+  struct Taken {
+    std::string text;
+    std::vector<std::string> choices;
+    bool operator==(const Taken&) const = default;
+  };
+  struct Case {
+    BankFormat format;
+    std::string bank;
+    std::vector<Taken> taken;
+    std::vector<std::pair<int, std::string>> skipped;
+  };
+  const Case cases[] = {
+      // Format marks in front of answers are marks, not text; an answer takes its own markup.
+      {BankFormat::kGift,
+       "Which colour? {~[plain]blue =[html]<b>red</b> ~[markdown]*green* ~[moodle]grey}",
+       {{"Which colour?", {"red", "blue", "green", "grey"}}},
+       {}},
+      {BankFormat::kGift,
+       "[plain]Is <b> a tag? {=[plain]<b> & more ~[html]<i>no</i> ~[other]x}",
+       {{"Is <b> a tag?", {"<b> & more", "no", "[other]x"}}},
+       {}},
+      // General feedback is cut off before the answers are split.
+      {BankFormat::kGift,
+       "Who founded Quebec? {=Champlain ~Cabot ~Hudson ####see ~page 4}",
+       {{"Who founded Quebec?", {"Champlain", "Cabot", "Hudson"}}},
+       {}},
+      {BankFormat::kGift,
+       "Who founded Quebec? {=Champlain ~Cabot ####a = b, and {~c}",
+       {},
+       {{1, "an opening brace \"{\" inside the answer block"}}},
+      {BankFormat::kGift,
+       "Who founded Quebec? {=Champlain ~Cabot ####right = Champlain}",
+       {{"Who founded Quebec?", {"Champlain", "Cabot"}}},
+       {}},
+      // HTML5's named entities, numeric ones as before (their "#" escaped, as GIFT wants).
+      {BankFormat::kGift,
+       "Who crossed in 1598? {=Juan de O&ntilde;ate ~Fr&egrave;re &Eacute;tienne ~&\\#233;t&\\#xE9; "
+       "~a &NotEqualTilde; b ~&unknown;}",
+       {{"Who crossed in 1598?",
+         {"Juan de O\xC3\xB1" "ate", "Fr\xC3\xA8re \xC3\x89tienne", "\xC3\xA9t\xC3\xA9",
+          "a \xE2\x89\x82\xCC\xB8 b", "&unknown;"}}},
+       {}},
+      // A name without its closing "::" is no name: the text after "::" is the question.
+      {BankFormat::kGift, "::Florida Who landed? {=Ponce ~Soto}",
+       {{"Florida Who landed?", {"Ponce", "Soto"}}}, {}},
+      // A weight of zero is a wrong answer; any other weight is partial credit.
+      {BankFormat::kGift, "Who? {~%0%Cartier =Cabot ~%0.0%Hudson}",
+       {{"Who?", {"Cabot", "Cartier", "Hudson"}}}, {}},
+      {BankFormat::kGift, "Who? {~%50%Cartier =Cabot}", {}, {{1, "weighted answers (%...%)"}}},
+      // A right answer takes no weight; "%" that is no weight is text.
+      {BankFormat::kGift, "Who? {=%50%Cartier ~%half Cabot}",
+       {{"Who?", {"%50%Cartier", "%half Cabot"}}}, {}},
+      // Text before the first "~" is a wrong answer.
+      {BankFormat::kGift, "Who? {Cartier ~Cabot =Hudson}",
+       {{"Who?", {"Hudson", "Cartier", "Cabot"}}}, {}},
+      {BankFormat::kGift, "Who? {Cartier =Hudson}", {},
+       {{1, "a short-answer question (no wrong answer marked \"~\")"}}},
+      // The missing word's blank stands right before the punctuation after it.
+      {BankFormat::kGift, "Cartier sailed up {=the St Lawrence ~the Hudson}.",
+       {{"Cartier sailed up _____.", {"the St Lawrence", "the Hudson"}}}, {}},
+      // Markdown emphasis, single or double.
+      {BankFormat::kGift, "[markdown]Which way is *up*? {=*east* ~**west** ~2 * 3}",
+       {{"Which way is up?", {"east", "west", "2 * 3"}}}, {}},
+      // Kept where we differ on purpose: $CATEGORY right above a question keeps it, and two
+      // questions without a blank line between them are refused.
+      {BankFormat::kGift, "$CATEGORY: Explorers\nWho? {=a ~b}", {{"Who?", {"a", "b"}}}, {}},
+      {BankFormat::kGift, "Who? {=a ~b}\nWhat? {=c ~d}", {},
+       {{1, "more than one answer block, or a brace after it"}}},
+      // Aiken: ")" or "." with a blank, a tab or nothing after it; ANSWER by its first letter.
+      {BankFormat::kAiken, "Who founded Quebec?\nA)Cartier\nB.Champlain\nC)\tCabot\nANSWER: b\n",
+       {{"Who founded Quebec?", {"Champlain", "Cartier", "Cabot"}}}, {}},
+      {BankFormat::kAiken, "Who?\nA. Cartier\nB. Cabot\nANSWER: B)\n",
+       {{"Who?", {"Cabot", "Cartier"}}}, {}},
+      {BankFormat::kAiken, "Who?\nA. Cartier\nB. Cabot\nANSWER: A - Cartier\n",
+       {{"Who?", {"Cartier", "Cabot"}}}, {}},
+      {BankFormat::kAiken, "Who?\nA. Cartier\nB. Cabot\nANSWER: 1\n", {},
+       {{1, "the ANSWER: line on line 4 names no letter A to Z"}}},
+      // Kept on purpose: a question on two lines is joined; the answer follows the letters.
+      {BankFormat::kAiken, "Who founded\nQuebec?\nB. Champlain\nA. Cartier\nANSWER: B\n",
+       {{"Who founded Quebec?", {"Champlain", "Cartier"}}}, {}},
+  };
+  for (const Case& c : cases) {
+    const QuestionBank bank =
+        c.format == BankFormat::kGift ? read_gift(c.bank) : read_aiken(c.bank);
+    std::vector<Taken> taken;
+    for (const BankQuestion& q : bank.questions) taken.push_back({q.text, q.choices});
+    EXPECT_EQ(taken, c.taken) << c.bank;
+    std::vector<std::pair<int, std::string>> skipped;
+    for (const BankSkip& s : bank.skipped) skipped.emplace_back(s.line, s.why);
+    EXPECT_EQ(skipped, c.skipped) << c.bank;
+  }
+}
+
+TEST(TestImport, ABankThatIsNotUtf8IsRefusedAtItsFirstBadLine) {
+  TempDir dir;
+  const auto bank = dir / "latin1.gift";
+  write_bytes(bank, "// explorers\n\nWho founded Qu\xE9" "bec? {=Champlain ~Cartier}\n");
+  const ToolRun r = run_tool({"--import", "gift", bank.string(), (dir / "OUT.TST").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, bank.string() + ":3: not UTF-8 (save the bank as UTF-8)\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"latin1.gift"});
+  // A byte order mark and valid UTF-8 are read; so is an overlong form refused.
+  const std::pair<std::string, int> banks[] = {
+      {"\xEF\xBB\xBFWho? {=Qu\xC3\xA9" "bec ~Montr\xC3\xA9" "al}\n", 0},
+      {"Who? {=a ~b}\r\rWhat? {=\xC0\xAF ~d}\n", 3},
+      {"Who?\r\nA. \xED\xA0\x80\r\nB. b\r\nANSWER: A\r\n", 2},
+  };
+  for (const auto& [text, line] : banks) {
+    const WrittenTest w = import_bank(BankFormat::kGift, text, "x");
+    EXPECT_EQ(w.not_utf8_line, line) << text;
+  }
+}
+
+// Up to 26 choices are taken, each such question told once that the screen names letters
+// past D; a 27th is more than a test holds.
+TEST(TestImport, UpToTwentySixChoicesWithAWarningPastD) {
+  TempDir dir;
+  const auto bank = dir / "six.gift";
+  write_bytes(bank, "Which? {=a ~b ~c ~d ~e ~f}\n\nWhich too? {=g ~h ~i ~j ~k ~l}\n");
+  const ToolRun r = run_tool({"--import", "gift", bank.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, warnings(bank.string(),
+                            {"1: 6 answers, lettered A to F: the on-screen test names letters past D",
+                             "3: 6 answers, lettered A to F: the on-screen test names letters "
+                             "past D"}));
+  EXPECT_EQ(r.out, crlf({"\"six\",2,6", "\\Which?\\", "a", "b", "c", "d", "e", "f",
+                         "\\Which too?\\", "g", "h", "i", "j", "k", "l"}));
+  expect_checks_with_choice_count_notes(r.out, "six");
+
+  std::string aiken = "Which letter?\n";
+  for (char c = 'A'; c <= 'Z'; ++c) aiken += std::string(1, c) + ". letter " + c + "\n";
+  aiken += "ANSWER: Z\n";
+  const WrittenTest w = import_bank(BankFormat::kAiken, aiken, "letters");
+  EXPECT_EQ(w.choices, 26);
+  ASSERT_EQ(w.skipped.size(), 1u);
+  EXPECT_EQ(w.skipped[0].why, "26 answers, lettered A to Z: the on-screen test names letters past D");
+  expect_checks_with_choice_count_notes(w.bytes, "26");
+}
+
+// Every shipped test, and a test of every character the formats treat specially, exported in
+// both formats and imported back, is the same test.
+TEST(TestImport, ExportsImportBackAsTheSameQuestions) {
+  TempDir dir;
+  const auto escapes = dir / "ESCAPES.TST";
+  write_bytes(escapes, crlf({"\"Escapes\",4,3",
+                             "\\U.S. explorers: who reached <Quebec> & when?\\",
+                             "J.Cartier, 1534 & 1535",
+                             "%50% of ~Cabot = {Hudson}",
+                             "C:\\TESTS # 3",
+                             "\\J.Cartier sailed where?\\",
+                             "the St. Lawrence <river>",
+                             "%50%Labrador",
+                             "[plain] Acadia",
+                             "\\ANSWER: which is right? {x} : y\\",
+                             "A. first",
+                             "B) second",
+                             ":: third",
+                             "\\[html]Who wrote \"a # b\" &amp; why?\\",
+                             "= Champlain",
+                             "~ Cartier",
+                             "#Hudson"}));
+  std::vector<std::filesystem::path> tests = {escapes};
+  for (int group = 1; group <= 4; ++group)
+    tests.push_back(kData / (std::string(test_name(group)) + ".TST"));
+  for (const auto& path : tests) {
+    const auto expected = load(path);
+    for (const char* format : {"gift", "aiken"}) {
+      TempDir out;
+      const std::string exported = (out / "bank.txt").string();
+      const ToolRun e = run_tool({"--export", format, path.string(), exported});
+      // The Aiken question lines that begin like an option are guarded, and said so.
+      const bool guarded = path == escapes && std::string(format) == "aiken";
+      EXPECT_EQ(e.status, guarded ? 1 : 0) << path << " " << format << "\n" << e.err;
+      const auto imported = out / "BACK.TST";
+      const ToolRun r = run_tool({"--import", format, exported, imported.string()});
+      EXPECT_EQ(r.status, 0) << path << " " << format;
+      EXPECT_EQ(r.err, "") << path << " " << format;
+      EXPECT_EQ(load(imported), expected) << path << " " << format;
+      expect_passes_check(read_bytes(imported), path.string() + " " + format);
+    }
+  }
+}
+
+// A large bank of every shape the import took before it read a question at a time: names,
+// feedback, questions over several lines, HTML and Markdown, accented letters, long text that
+// wraps, missing words, and questions passed over for each reason.
+std::string generated_bank(BankFormat format, int count) {
+  const char* places[] = {"Qu\xC3\xA9" "bec", "Montr\xC3\xA9" "al", "Hudson Bay", "Florida",
+                          "the Great Lakes", "Acadia", "Labrador"};
+  const char* people[] = {"Jacques Cartier", "Samuel de Champlain", "Henry Hudson", "John Cabot",
+                          "Louis Jolliet", "P\xC3\xA8re Marquette", "Hernando de Soto"};
+  std::string bank;
+  if (format == BankFormat::kGift) bank += "// generated\n$CATEGORY: $course$/top/Generated\n\n";
+  for (int n = 0; n < count; ++n) {
+    const std::string place = places[n % 7];
+    const std::string who[4] = {people[n % 7], people[(n + 1) % 7], people[(n + 2) % 7],
+                                people[(n + 3) % 7]};
+    const std::string year = std::to_string(1490 + n % 200);
+    std::string long_text;
+    for (int w = 0; w < n % 40; ++w) long_text += " and word" + std::to_string(w);
+    if (format == BankFormat::kAiken) {
+      bank += "Which explorer reached " + place + " in " + year + long_text + "?\n";
+      if (n % 13 == 0) bank += "(a second line)\n";
+      const int choices = n % 17 == 0 ? 3 : 4;
+      for (int c = 0; c < choices; ++c)
+        bank += std::string(1, static_cast<char>('A' + c)) + (c % 2 ? ") " : ". ") + who[c] + "\n";
+      bank += n % 29 == 0 ? "ANSWER: E\n\n" : "ANSWER: " + std::string(1, "ABCD"[n % choices]) + "\n\n";
+      continue;
+    }
+    switch (n % 9) {
+      case 0:
+        bank += "::Q" + std::to_string(n) + ":: Who reached " + place + " in " + year + long_text +
+                "? {=" + who[0] + " #right\n~" + who[1] + " ~" + who[2] + " ~" + who[3] + "}\n\n";
+        break;
+      case 1:
+        bank += "[html]<p>Who reached <b>" + place + "</b> &amp; wrote&nbsp;of it?</p>{=<i>" + who[0] +
+                "</i> ~" + who[1] + " ~" + who[2] + " ~" + who[3] + "}\n\n";
+        break;
+      case 2:
+        bank += "[markdown]Who sailed **to " + place + "** in " + year + "? {=" + who[1] + " ~" +
+                who[0] + " ~" + who[2] + " ~" + who[3] + "}\n\n";
+        break;
+      case 3:
+        bank += who[0] + " reached {=" + place + " ~Florida ~Texas ~Ohio} in " + year + " after" +
+                long_text + " a voyage\n\n";
+        break;
+      case 4:
+        bank += "Which friar\nclaimed to see\n" + place + "? {\n=" + who[0] + "\n~" + who[1] +
+                "\n~" + who[2] + "\n~" + who[3] + "\n}\n\n";
+        break;
+      case 5:
+        bank += "What do \\= \\~ \\# and \\: mean at " + place + "? {=themselves ~" + who[1] +
+                " ~" + who[2] + "}\n\n";
+        break;
+      case 6:
+        bank += n % 4 == 0 ? "Was " + place + " reached in " + year + "? {TRUE}\n\n"
+                           : "Who named " + place + "? {=" + who[0] + " =" + who[1] + "}\n\n";
+        break;
+      case 7:
+        bank += "Who reached " + place + "? {=" + who[0] + " ~" + who[0] + " ~" + who[1] + " ~" +
+                who[2] + "}\n\n";
+        break;
+      default:
+        bank += "Who wrote of " + place + "? {=" + who[3] + " ~" + who[2] + " ~" + who[1] + " ~" +
+                who[0] + "}\n\n";
+    }
+  }
+  return bank;
+}
+
+// The test made from a large bank, and what is said of it, are the bytes the import gave
+// before it read and wrote a question at a time (their SHA-256, taken from that import).
+TEST(TestImport, ALargeBankGivesTheSameBytesAsBefore) {
+  struct Case {
+    BankFormat format;
+    const char* name;
+    std::string out_sha256;
+    std::string err_sha256;
+  };
+  const Case cases[] = {
+      {BankFormat::kGift, "gift", "0ac2a7eb14d8b9047e5d5ac59ca075e7d3731788e6e9118b563823ba1c18b8c3",
+       "10c067e33a6ba3da914225738ebae6bf6c2fc5ca645a9451a2402df9e1edb8ba"},
+      {BankFormat::kAiken, "aiken", "366d8a7e58dcb63a262a2c0cf5ae461195d33e2025f0eefb08846fcf805732f3",
+       "df26cdab9e1fe522851572fc913dd00f422a75f3a2d525ac02305ef6de20a0fa"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto bank = dir / "bank.txt";
+    write_bytes(bank, generated_bank(c.format, 30000));
+    const ToolRun r = run_tool({"--import", c.name, bank.string(), (dir / "OUT.TST").string()});
+    EXPECT_EQ(r.status, 1) << c.name;
+    std::string err = r.err;
+    for (auto at = err.find(bank.string()); at != std::string::npos; at = err.find(bank.string()))
+      err.replace(at, bank.string().size(), "BANK");
+    EXPECT_EQ(sha256_hex(read_bytes(dir / "OUT.TST")), c.out_sha256) << c.name;
+    EXPECT_EQ(sha256_hex(err), c.err_sha256) << c.name << "\n" << err.substr(0, 2000);
   }
 }
 
