@@ -226,11 +226,20 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
     err << "zanderfell: " << headless->script_error() << "\n";
     return kUsageError;
   }
-  // A sound file that lost sound is an output error of the run, unless a signal ended it.
+  // A sound file that lost sound, or headless screens that did not all go out, is an output
+  // error of the run, unless a signal ended it.
+  bool lost = false;
+  if (headless) {
+    if (const std::string why = output_failure(out); !why.empty()) {
+      err << "zanderfell: standard output: " << why << "\n";
+      lost = true;
+    }
+  }
   if (!sound_failure.empty()) {
     err << "zanderfell: " << sound_failure << "\n";
-    if (status < 128) status = kOutputError;
+    lost = true;
   }
+  if (lost && status < 128) status = kOutputError;
   return status;
 }
 

@@ -115,6 +115,13 @@ TEST_F(Outputs, AFailedWriteToStandardOutputIsTold) {
   }
   // The grades file is written all the same; standard output lost only the analysis.
   EXPECT_NE(read_bytes(dir_ / "out.csv").find("Sam,A,"), std::string::npos);
+  // Headless screens that do not go out are an output error of the run, like a sound file's.
+  write_bytes(dir_ / "keys", "{ENTER}{SNAP}");
+  const std::vector<std::string> headless = {"--headless", "--keys", at("keys")};
+  EXPECT_EQ(run_program(headless, at("stdout.txt")).status, 2);
+  const Ran full = run_program(headless, at("full"));
+  EXPECT_EQ(full.status, 74);
+  EXPECT_EQ(full.errors, "zanderfell: standard output: No space left on device\n");
 }
 
 // OUT on a character device or a FIFO is written as it stands; a folder is refused in one
