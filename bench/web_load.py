@@ -274,6 +274,10 @@ def main():
             print(f"| classroom, {n} idle students over {r['idle_seconds']:.0f} s: CPU of server "
                   f"+ sessions | {r['server_cpu']:.3f}% + {r['sessions_cpu']:.3f}% | "
                   f"{'0%' if goal else '-'} |")
+            if n == 200 and r['keys']:
+                print(f"| classroom, {n} students playing: CPU of the server / of all sessions "
+                      f"per key | {r['load_server'] / r['keys'] * 1000:.2f} ms / "
+                      f"{r['load_sessions'] / r['keys'] * 1000:.2f} ms | - |")
         else:
             print(f"{n} students ({r['open']} session processes open), {r['keys']} keys "
                   f"({r['missed']} without a screen update within 2 s):")
