@@ -132,14 +132,16 @@ bool unlocked(int dir_fd, const char* name) {
   return free;
 }
 
-// Stop signals held back while a temporary is made and listed, so that none can end the
-// process between the two and leave a temporary that no handler knows of.
+// Stop and crash signals held back while a temporary is made and listed, so that none (a
+// kill -SEGV is one too) can end the process between the two and leave a temporary that no
+// handler knows of. A real fault in these few calls would end the process all the same.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (int signal : kStopSignals) sigaddset(&held, signal);
+    for (int signal : kCrashSignals) sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, &before_);
   }
   ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }

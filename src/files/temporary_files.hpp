@@ -12,8 +12,8 @@ namespace zf {
 
 // Creates a new temporary in the folder dir_fd for the file base, with the given mode (less
 // the umask) and locked while it is open; returns its descriptor, or -1 with errno set.
-// Creating and listing happen with the stop signals held back. dir_fd must stay open until
-// forget_temporary.
+// Creating and listing happen with the stop and crash signals held back. dir_fd must stay open
+// until forget_temporary.
 int create_temporary(int dir_fd, const std::string& base, std::string& name, mode_t mode = 0644);
 // As create_temporary, for a file that will replace what stands at base: when that is a
 // regular file, the temporary has its mode and, where this process may set them, its owner
