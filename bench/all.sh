@@ -40,21 +40,16 @@ if run quiz_51 bash "$here/quiz_51.sh" "$BIN" 11; then
     's/^median of [0-9]* runs: \([0-9.]*\) ms/\1 ms/p') | - |"
 fi
 
-if run exams bash "$here/exams_load_and_forms.sh" "$BIN"; then
-  for step in "wc -l FILE" "load to the confirmation" "--check FILE" "cat FILE > OUT" \
-    "--export gift FILE OUT"; do
-    echo "| 30,000-question test, $step (whole process, median) | $(pick exams \
-      "s/^  $step  *\([0-9.]*\) s/\1 s/p") | - |"
-  done
-  echo "| load against wc -l of the same file | $(pick exams \
-    's/.*load against wc -l: \([0-9.]*x\).*/\1/p') | 3x |"
-  echo "| --check against wc -l of the same file | $(pick exams \
-    's/.*--check against wc -l: \([0-9.]*x\).*/\1/p') | 3.5x |"
-  echo "| --export gift against cat FILE > OUT | $(pick exams \
-    's/.*--export gift against cat: \([0-9.]*x\).*/\1/p') | 4x |"
-  echo "| 26 forms of a 1,000-question test, writing (medians) | $(pick exams \
-    's/^  \([0-9.]* MB\/s\) writing alone, \([0-9.]* MB\/s\) over the whole run.*/\1 (\2 over the whole run)/p') | 50 MB/s |"
+# The test file work against its anchors, on four indents of the choices.
+if run exams env TABLE=1 bash "$here/exams_load_and_forms.sh" "$BIN"; then
+  cat "$LOGS/exams.txt"
 fi
+# --import and --grade against theirs, when their scripts are there: each prints its own rows.
+for extra in import grade; do
+  if [[ -f $here/$extra.sh ]] && run "$extra" env TABLE=1 bash "$here/$extra.sh" "$BIN"; then
+    cat "$LOGS/$extra.txt"
+  fi
+done
 
 if run shapes env TABLE=1 bash "$here/reader_shapes.sh" "$BIN"; then
   cat "$LOGS/shapes.txt"

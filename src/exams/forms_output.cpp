@@ -23,7 +23,10 @@ constexpr char kRunStart = static_cast<char>(255);
 // Choice 3 writes exam file 1; choices 2 and 4 go to the printer.
 bool to_printer(const Context& ctx) { return ctx.test_mode.test_choice != 3; }
 
-// The printer or exam file 1, by the run's choice.
+// The printer or exam file 1, by the run's choice. For the exam file the pieces gather in one
+// text, tabs and line ends done here as the file does them, and flush() hands it over in one
+// write: a question is a dozen pieces, 26 forms of a long test millions. Each Output starts
+// where the file is at the start of a line.
 class Output {
  public:
   explicit Output(Context& ctx) : c_(ctx.console), printer_(to_printer(ctx)) {}
@@ -31,32 +34,59 @@ class Output {
     if (printer_) {
       c_.printer_text(text);
     } else {
-      c_.write_file_text(1, text);
+      gathered_.append(text);
+      column_ += static_cast<int>(text.size());
     }
   }
   void end_line() {
     if (printer_) {
       c_.printer_end_line();
     } else {
-      c_.write_file_end_line(1);
+      gathered_ += "\r\n";
+      column_ = 1;
     }
   }
   void tab(int column) {
     if (printer_) {
       c_.printer_tab(column);
-    } else {
-      c_.write_file_tab(1, column);
+      return;
+    }
+    column %= kFileWidth;
+    if (column < 1) column = 1;
+    if (column_ > column) end_line();
+    if (column > column_) {
+      gathered_.append(static_cast<std::size_t>(column - column_), ' ');
+      column_ = column;
     }
   }
   void line(std::string_view text) {
     this->text(text);
     end_line();
   }
+  // Writes what has gathered; the file's own column is left where this one's is.
+  void flush() {
+    if (printer_ || gathered_.empty()) return;
+    const std::size_t last_end = gathered_.rfind("\r\n");
+    if (last_end == std::string::npos) {
+      c_.write_file_text(1, gathered_);
+    } else {
+      const char* data = gathered_.data();
+      c_.write_file_text(1, std::string_view(data, last_end));
+      c_.write_file_end_line(1);
+      const std::size_t rest = gathered_.size() - last_end - 2;
+      if (rest > 0) c_.write_file_text(1, std::string_view(data + last_end + 2, rest));
+    }
+    gathered_.clear();
+  }
   bool printer() const { return printer_; }
 
  private:
+  static constexpr int kFileWidth = 255;  // a tab column is taken modulo the file's width
+
   Console& c_;
   bool printer_;
+  std::string gathered_;
+  int column_ = 1;
 };
 
 // False when the user leaves with "/" (or ESC at the over-10 warning).
@@ -137,11 +167,13 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   for (int k = 1; k <= test.choice_count; ++k) {
     const int shown = test.choice_order[k - 1];
     out.tab(5);
-    out.text(std::string(1, static_cast<char>(96 + k)) + ") ");
+    const char label[] = {static_cast<char>(96 + k), ')', ' '};
+    out.text(std::string_view(label, sizeof label));
     out.line(test.choice(q, shown));
     digits += order_digit(shown);
   }
   out.end_line();
+  out.flush();
   run.line_count += test.choice_count + 1;
 
   c.move_cursor(12, 15);
@@ -244,6 +276,7 @@ void write_page_header(Context& ctx, OutputRun& run) {
   out.line(format_picture("Page ##", {static_cast<double>(run.page_number)}));
   out.end_line();
   out.end_line();
+  out.flush();
   ++run.page_number;
   run.line_count = 4;
 }
@@ -260,8 +293,12 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   }
   out.line(run.form_title);
   out.end_line();
-  for (int i = 1; i <= test.question_count; ++i) out.line(run.key_lines[i - 1]);
+  for (int i = 1; i <= test.question_count; ++i) {
+    out.line(run.key_lines[i - 1]);
+    if (i % 1024 == 0) out.flush();
+  }
   if (out.printer()) out.line(std::string(1, kFormFeed));
+  out.flush();
 }
 
 void run_test_output(Context& ctx) {

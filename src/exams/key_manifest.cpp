@@ -1,6 +1,7 @@
 #include "exams/key_manifest.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "exams/file_names.hpp"
 #include "exams/on_screen.hpp"
@@ -15,6 +16,12 @@ namespace {
 constexpr int kManifestFile = 2;
 constexpr std::size_t kPiece = 1 << 16;
 constexpr std::string_view kAnswerLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+void append_number(std::string& out, std::size_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
 
 }  // namespace
 
@@ -31,11 +38,12 @@ bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& fo
   c.open_file(key_manifest_name(drive, ctx.test_mode.test_group), 'O', kManifestFile);
   if (ctx.error_seen) return false;
   const std::string seed = std::to_string(c.seed());
-  // The first text line of each question, as the forms show it, found once.
+  // The first text line of each question, as the forms show it, found and quoted once: every
+  // form has a row of each question.
   std::vector<std::string> texts(static_cast<std::size_t>(test.question_count) + 1);
   for (int q = 1; q <= test.question_count; ++q) {
     const std::vector<std::string> lines = shown_text_lines(ctx, q);
-    if (!lines.empty()) texts[q] = trim_blanks(lines.front());
+    append_csv_field(texts[q], lines.empty() ? std::string() : trim_blanks(lines.front()));
   }
   // Rows go out in large pieces: a manifest of 26 forms of a long test is millions of bytes.
   std::string rows = kManifestHeader;
@@ -46,14 +54,18 @@ bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& fo
       const auto right = digits.find('1');
       const int q = form.questions[i];
       rows += form.letter;
-      rows += ',' + std::to_string(i + 1) + ',' + std::to_string(q) + ',';
+      rows += ',';
+      append_number(rows, i + 1);
+      rows += ',';
+      append_number(rows, static_cast<std::size_t>(q));
+      rows += ',';
       append_csv_field(rows, right == std::string_view::npos
                                  ? std::string_view("@")
                                  : std::string_view(&kAnswerLetters[right], 1));
       rows += ',';
       rows += digits;
       rows += ',';
-      append_csv_field(rows, texts[q]);
+      rows += texts[q];
       rows += tail;
       if (rows.size() >= kPiece) {
         c.write_file_text(kManifestFile, rows);
