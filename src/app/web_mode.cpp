@@ -75,7 +75,7 @@ int run_web_session(const CommandLine& cl) {
   if (ec || ::chdir(folder.c_str()) != 0) return 1;
   guard_temporaries();
 
-  WebFrontEnd front_end(cl.web_session_fd);
+  WebFrontEnd front_end(cl.web_session_fd, cl.mono);
   WrittenList written;
   // Each file the session writes in its folder is offered on the page as soon as it is there.
   written.set_listener([&front_end, &folder](const std::string& line) {

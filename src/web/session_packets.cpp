@@ -6,7 +6,7 @@
 
 namespace zf {
 
-std::string screen_frame(const Screen& screen) {
+std::string screen_frame(const Screen& screen, bool monochrome) {
   std::string frame;
   frame.reserve(kScreenFrameSize);
   frame += static_cast<char>(PacketKind::kScreen);
@@ -19,7 +19,7 @@ std::string screen_frame(const Screen& screen) {
   }
   frame += static_cast<char>(screen.cursor_row());
   frame += static_cast<char>(screen.cursor_column());
-  frame += '\1';
+  frame += static_cast<char>(monochrome ? 3 : 1);
   return frame;
 }
 

@@ -21,11 +21,12 @@ enum class PacketKind : char {
 // No packet is larger: a screen frame with room to spare, or a results row.
 inline constexpr std::size_t kMaxPacket = 8192;
 // Bytes of a screen frame: 'S', 2000 cells of character and attribute, cursor row, column and
-// shown.
+// flags.
 inline constexpr std::size_t kScreenFrameSize = 1 + 2 * kRows * kColumns + 3;
 
-// The page's frame of the screen: 'S', the cells row by row, cursor row, column, 1 (shown).
-std::string screen_frame(const Screen& screen);
+// The page's frame of the screen: 'S', the cells row by row, cursor row, column, then flags:
+// bit 0 the cursor shown (always), bit 1 a monochrome session (--mono).
+std::string screen_frame(const Screen& screen, bool monochrome = false);
 
 // A packet of the kind with the body.
 std::string make_packet(PacketKind kind, std::string_view body);

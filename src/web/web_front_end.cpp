@@ -77,7 +77,7 @@ void WebFrontEnd::queue_notes(const std::string& notes) {
 void WebFrontEnd::present(const Screen& screen) {
   send_notes();
   last_present_ = std::chrono::steady_clock::now();
-  std::string frame = screen_frame(screen);
+  std::string frame = screen_frame(screen, monochrome_);
   if (frame == last_frame_) return;
   send(frame);
   last_frame_ = std::move(frame);

@@ -15,8 +15,9 @@ namespace zf {
 
 class WebFrontEnd final : public FrontEnd {
  public:
-  // fd: the session's end of the socket pair (SOCK_SEQPACKET), owned by the caller.
-  explicit WebFrontEnd(int fd) : fd_(fd) {}
+  // fd: the session's end of the socket pair (SOCK_SEQPACKET), owned by the caller;
+  // monochrome: the page shows the session in the monochrome look.
+  WebFrontEnd(int fd, bool monochrome) : fd_(fd), monochrome_(monochrome) {}
 
   void present(const Screen& screen) override;
   std::string wait_key(const Screen& screen) override;
@@ -42,6 +43,7 @@ class WebFrontEnd final : public FrontEnd {
   void send(const std::string& packet);
 
   int fd_;
+  bool monochrome_;
   bool gone_ = false;
   std::string last_frame_;
   std::string notes_;

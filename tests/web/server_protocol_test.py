@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -80,14 +81,15 @@ class Server:
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, cwd=self.tmp)
         students = self.process.stdout.readline().decode()
         teacher = self.process.stdout.readline().decode()
-        m = re.fullmatch(r"Students: http://127\.0\.0\.1:(\d+)/\n", students)
+        self.scheme = "https" if "--tls" in options else "http"
+        m = re.fullmatch(r"Students: %s://127\.0\.0\.1:(\d+)/\n" % self.scheme, students)
         assert m, students
         self.port = int(m.group(1))
-        m = re.fullmatch(r"Teacher: http://127\.0\.0\.1:%d/teacher\?token=([0-9a-f]{32})\n"
-                         % self.port, teacher)
+        m = re.fullmatch(r"Teacher: %s://127\.0\.0\.1:%d/teacher\?token=([0-9a-f]{32})\n"
+                         % (self.scheme, self.port), teacher)
         assert m, teacher
         self.token = m.group(1)
-        self.origin = f"http://127.0.0.1:{self.port}"
+        self.origin = f"{self.scheme}://127.0.0.1:{self.port}"
 
     def get(self, path):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
@@ -266,6 +268,33 @@ class ServerProtocolTest(unittest.TestCase):
             self.assertEqual(headers.get("x-content-type-options"), "nosniff", path)
             self.assertTrue(headers.get("content-security-policy", "").startswith(
                 "default-src 'self'"), path)
+
+    @unittest.skipUnless(shutil.which("openssl"), "needs the openssl command")
+    def test_tls_serves_https_and_wss(self):
+        folder = tempfile.mkdtemp(prefix="zf-web-tls-")
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                        "-out", cert, "-days", "2", "-subj", "/CN=localhost"],
+                       check=True, capture_output=True)
+        server = self.start("--tls", cert, key)
+        shutil.rmtree(folder)
+        context = ssl.create_default_context()
+        context.check_hostname = False
+        context.verify_mode = ssl.CERT_NONE
+        c = http.client.HTTPSConnection("127.0.0.1", server.port, timeout=5, context=context)
+        c.request("GET", "/teacher?token=" + server.token)
+        self.assertEqual(c.getresponse().status, 200)
+        c.close()
+
+        async def secure():
+            ws = await websockets.connect(f"wss://127.0.0.1:{server.port}/session",
+                                          origin=server.origin, ssl=context)
+            s = Student(ws)
+            await ws.send("name T")
+            self.assertIn("Press the <ENTER> Key", "\n".join(await s.settle()))
+            await ws.close()
+
+        run(secure())
 
     def test_a_websocket_from_another_origin_is_refused(self):
         server = self.start()

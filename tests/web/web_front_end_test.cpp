@@ -27,7 +27,7 @@ class SocketPair : public ::testing::Test {
 };
 
 TEST_F(SocketPair, TheScreenGoesOutAsTheFramePagesDrawOnlyWhenItChanged) {
-  WebFrontEnd fe(fds_[0]);
+  WebFrontEnd fe(fds_[0], false);
   Screen screen;
   screen.move_cursor(3, 5);
   screen.set_colors(14, 1);
@@ -42,10 +42,14 @@ TEST_F(SocketPair, TheScreenGoesOutAsTheFramePagesDrawOnlyWhenItChanged) {
   fe.present(screen);
   std::string none;
   EXPECT_EQ(receive_packet(fds_[1], false, none), Received::kNone);
+  // A monochrome session says so in the frame's flags.
+  WebFrontEnd mono(fds_[0], true);
+  mono.present(screen);
+  EXPECT_EQ(next_packet().back(), '\x03');
 }
 
 TEST_F(SocketPair, KeysComeInOrderAndAGoneServerEndsTheRun) {
-  WebFrontEnd fe(fds_[0]);
+  WebFrontEnd fe(fds_[0], false);
   Screen screen;
   ASSERT_TRUE(send_packet(fds_[1], make_packet(PacketKind::kKey, "A"), true));
   ASSERT_TRUE(send_packet(fds_[1], make_packet(PacketKind::kKey, std::string("\0D", 2)), true));
@@ -58,7 +62,7 @@ TEST_F(SocketPair, KeysComeInOrderAndAGoneServerEndsTheRun) {
 }
 
 TEST_F(SocketPair, SoundsGoOutAsNotesBeforeTheNextScreen) {
-  WebFrontEnd fe(fds_[0]);
+  WebFrontEnd fe(fds_[0], false);
   auto sink = make_web_sound_sink(fe);
   sink->submit({800, 18.2}, 0);
   sink->submit({0, 9.1}, 0);
