@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "printing/print_target.hpp"
@@ -40,10 +41,14 @@ class FilePrinter final : public PrinterBackend {
   int write(std::string_view bytes, std::size_t& taken) override {
     taken = 0;
     if (const int err = open_target()) return err;
-    const int err = write_print_bytes(fd_, bytes, taken);
+    const int err = write_print_bytes(fd_, bytes, taken, [this] { return wait_ended(); });
     const int why = errno;
     written_ += taken;
     if (taken > 0) record(shown_);
+    if (err == kErrDeviceTimeout) {
+      // Kept open: the reader or the device may take the rest later.
+      return fail(err, took_nothing_reason());
+    }
     if (err) {
       if (!regular_) close_target();
       return fail(err, std::strerror(why));

@@ -178,12 +178,16 @@ class PdfPrinter final : public PrinterBackend {
     if (fd_ < 0) fd_ = open_print_target(path_, false);
     if (fd_ < 0) return fail(kErrDeviceTimeout, std::strerror(errno));
     std::size_t taken = 0;
-    const int err = write_print_bytes(fd_, std::string_view(pdf_).substr(sent_), taken);
+    const int err = write_print_bytes(fd_, std::string_view(pdf_).substr(sent_), taken,
+                                      [this] { return wait_ended(); });
     int why = errno;
     sent_ += taken;
     const bool closed = ::close(fd_) == 0;
     if (!err) why = errno;
     fd_ = -1;
+    if (err == kErrDeviceTimeout) {
+      return fail(err, took_nothing_reason());
+    }
     if (err || !closed) return fail(kErrDeviceIo, std::strerror(why));
     record(shown(path_));
     return 0;

@@ -2,8 +2,11 @@
 // the run sent again once there is room, and a run given up marked as partial in the list of
 // what was written. The lock a run holds on its printer file: a second run waits for it, and
 // its wait ends when the printer's wait check says so.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +19,8 @@
 
 namespace zf::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Prints a run of that many lines of 79 letters; returns its bytes.
 std::string print_lines(Printer& printer, int lines) {
@@ -108,6 +113,38 @@ TEST(FilePrinter, ARunWaitsForTheLockOfAnotherRun) {
   other_run.join();
   EXPECT_EQ(waiting.printer->end_run(), 0);
   EXPECT_EQ(read_bytes(path), "first second");
+}
+
+// A pipe whose reader is there but reads nothing (a stopped spooler): once the pipe is full
+// the run waits on it, asking the wait check, and ends when the check says so, with what went
+// counted; the reader reads again, resend(), and it gets the whole run once.
+TEST(FilePrinter, APipeThatTakesNoMoreIsWaitedOnAsLongAsTheCheckAllows) {
+  TempDir dir;
+  const fs::path fifo = dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // a pipe that holds a page
+  Rig r(fifo.string());
+  int asked = 0;
+  r.printer->set_wait_check([&] { return ++asked == 3; });
+  const std::string run = print_lines(*r.printer, 400);  // 32400 bytes, sent as the run ends
+  EXPECT_EQ(r.printer->end_run(), kErrDeviceTimeout);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(r.printer->failure_reason(), "The printer took no bytes for 5 seconds.");
+  std::string got;
+  std::thread drain([&] {
+    char buffer[4096];
+    while (got.size() < run.size()) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  EXPECT_EQ(r.printer->resend(), 0);
+  drain.join();
+  ::close(reader);
+  EXPECT_TRUE(got == run);
 }
 
 }  // namespace
