@@ -87,7 +87,9 @@ int FileTable::open(std::string_view name, char mode, int number) {
   OpenFile f;
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
-    const WholeFileStatus read = read_whole_file(path.string(), f.bytes);
+    // The line ends are counted while each piece is in the cache: a test file's reader needs
+    // them when the file has a CR, and would otherwise take another pass over it.
+    const WholeFileStatus read = read_whole_file(path.string(), f.bytes, kWholeFileLimit, true);
     // A read that failed or met a changing file is seen by the read that follows the open.
     if (read == WholeFileStatus::kReadFailed) {
       f.failed = true;

@@ -93,7 +93,9 @@ constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
 
 // Text that Moodle would read as HTML: "<", ">" or "&".
 bool holds_markup(std::string_view text) {
-  return text.find_first_of("<>&") != std::string_view::npos;
+  // A plain loop: find_first_of calls memchr over the three marks for every character.
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == '<' || c == '>' || c == '&'; });
 }
 
 // Writes the export question by question, in pieces handed to put; the buffers of one question
