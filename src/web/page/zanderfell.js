@@ -510,6 +510,7 @@
     const ctrl = event.ctrlKey && !altGraph;
     const alt = event.altKey && !altGraph;
     if (event.metaKey) return null;
+    if (!ctrl && !alt && event.shiftKey && event.key === 'Tab') return '000f';  // as a terminal's
     if (!ctrl && !alt && Object.prototype.hasOwnProperty.call(SPECIAL_KEYS, event.key)) {
       return SPECIAL_KEYS[event.key];
     }
