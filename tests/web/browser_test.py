@@ -157,6 +157,24 @@ class StudentPage(unittest.TestCase):
             walk.script += token
             s.wait_screen(walk.expected('')[-1], what=f'after the {label} button')
 
+    def test_a_tablet_keyboard_and_a_paste_type_text(self):
+        s = self.student('Typist')
+        walk = Walk(self, s)
+        walk.step('{ENTER}1{ENTER}', 'the first name question')
+        # A tablet's keyboard puts characters into the field without key events of its own.
+        DRIVER.execute_script(
+            "const field = document.getElementById('type-in');"
+            "field.value = 'Bo\u00f6'; field.dispatchEvent(new Event('input'));")
+        walk.script += 'Bo\u00f6'
+        s.wait_screen(walk.expected('')[-1], what='the answer typed through the field')
+        self.assertEqual(DRIVER.execute_script(
+            "return document.getElementById('type-in').value;"), '')
+        DRIVER.execute_script(
+            "const data = new DataTransfer(); data.setData('text/plain', 'ne\u4e00x');"
+            "document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));")
+        walk.script += 'nex'  # the character CP437 lacks is dropped
+        s.wait_screen(walk.expected('')[-1], what='the pasted text')
+
     def test_the_page_plays_the_notes_the_session_plays(self):
         s = self.student('Listener')
         walk = Walk(self, s)

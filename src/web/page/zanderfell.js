@@ -533,12 +533,16 @@
   // A tablet's own keyboard types into the "Type here" field without key codes: each character
   // it puts there is sent and the field emptied.
   function onTypeIn(event) {
-    const field = event.target;
-    for (const ch of field.value) {
+    typeText(event.target.value);
+    event.target.value = '';
+  }
+
+  // Each character of a text as a key; characters CP437 lacks are dropped.
+  function typeText(text) {
+    for (const ch of text) {
       const byte = TYPED.get(ch.codePointAt(0));
       if (byte !== undefined) sendKey(hex2(byte));
     }
-    field.value = '';
   }
 
   function setup() {
@@ -560,6 +564,12 @@
       });
     }
     $('type-in').addEventListener('input', onTypeIn);
+    // Pasted text is typed, a line at most (the server takes only so many keys a second).
+    document.addEventListener('paste', (event) => {
+      if (page.state !== 'playing' || !event.clipboardData) return;
+      event.preventDefault();
+      typeText([...event.clipboardData.getData('text')].slice(0, 80).join(''));
+    });
     $('display').addEventListener('click', () => $('type-in').focus({ preventScroll: true }));
     const mute = $('mute');
     const showMute = () => {
