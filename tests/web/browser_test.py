@@ -278,6 +278,39 @@ class StudentPage(unittest.TestCase):
             self.assertFalse(DRIVER.find_element(By.ID, 'play').is_displayed())
 
 
+# How many pixels of the page's canvas are not grey (red, green and blue not all equal).
+COLOURED_PIXELS = """
+const canvas = document.getElementById('grid');
+const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+let coloured = 0;
+for (let i = 0; i < data.length; i += 4) {
+  if (data[i] !== data[i + 1] || data[i + 1] !== data[i + 2]) ++coloured;
+}
+return coloured;
+"""
+
+
+class Monochrome(unittest.TestCase):
+    def test_with_mono_the_page_draws_in_greys_only(self):
+        # The title screen: in monochrome the program draws black on blue there, which the
+        # terminal's monochrome look shows as black on grey.
+        s = classroom.Student(DRIVER, SERVER)
+        s.join('Colours')
+        Walk(self, s).step('', 'the title screen in colour')
+        self.assertGreater(DRIVER.execute_script(COLOURED_PIXELS), 1000)
+        mono = classroom.Server(PROGRAM, args=('--mono', '--sound', 'off'))
+        try:
+            s = classroom.Student(DRIVER, mono)
+            s.join('Greys')
+            expected = classroom.headless_screens(PROGRAM, '', ('--seed', '7', '--mono'))
+            s.wait_screen(expected[-1], what='the title screen in monochrome')
+            classroom.wait_for(lambda: DRIVER.execute_script(COLOURED_PIXELS) == 0, 3,
+                               'a canvas of greys only')
+        finally:
+            DRIVER.get('about:blank')
+            mono.stop()
+
+
 def session_rows():
     """The texts of the teacher's sessions table: name, doing, last result, idle."""
     return DRIVER.execute_script(
