@@ -7,6 +7,7 @@
 #include "system/shared_library.hpp"
 
 #define ZF_CUPS_CALLS(X)  \
+  X(cupsSetServer)        \
   X(cupsServer)           \
   X(ippPort)              \
   X(cupsEncryption)       \

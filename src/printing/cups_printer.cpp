@@ -43,6 +43,8 @@ class CupsPrinter final : public PrinterBackend {
     if (!cups_) cups_ = load_cups_calls();
     if (!cups_) return fail(kErrDeviceTimeout, "The CUPS library cannot be loaded.");
     cups_->cupsSetPasswordCB2(no_password, nullptr);
+    // The server as CUPS_SERVER and client.conf name it now, not as the library first read it.
+    cups_->cupsSetServer(nullptr);
     Connection c(*this);
     if (const int err = c.open()) return err;
     return queue_.empty() ? find_default(c) : find_queue(c);
