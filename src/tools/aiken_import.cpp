@@ -26,15 +26,6 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
-// Control characters read as blanks, and runs of blanks as one.
-std::string clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  return collapse_blanks(out);
-}
-
 class AikenReader {
  public:
   explicit AikenReader(BankSink& sink) : sink_(sink) {}
@@ -43,12 +34,12 @@ class AikenReader {
     if (pending_ && !pending_->options.empty()) unanswered();
     if (!pending_) pending_ = Pending{line.number, {}, {}};
     if (!pending_->text.empty()) pending_->text += ' ';
-    pending_->text += clean(text);
+    pending_->text += text;
   }
 
   void option_line(const BankLine& line, std::string_view text) {
     if (!pending_) pending_ = Pending{line.number, {}, {}};
-    pending_->options.push_back({text[0], clean(trimmed(text.substr(2)))});
+    pending_->options.push_back({text[0], std::string(trimmed(text.substr(2)))});
   }
 
   void answer_line(const BankLine& line, std::string_view text) {

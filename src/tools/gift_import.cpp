@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "text/text.hpp"
 #include "tools/html_text.hpp"
@@ -25,35 +27,70 @@ std::string_view trim(std::string_view text) {
 }
 
 // The question with its escapes as placeholders, "\n" as a line end and control characters as
-// blanks.
-std::string protected_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
+// blanks, appended to out. Runs without a backslash or a control character go whole.
+void append_protected(std::string_view text, std::string& out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t run = at;
+    // Eight bytes at a time while none is a backslash or below 32.
+    for (std::uint64_t x; run + 8 <= text.size(); run += 8) {
+      std::memcpy(&x, text.data() + run, 8);
+      const std::uint64_t slash = x ^ (kOnes * '\\');
+      if ((((x - kOnes * 32) & ~x) | ((slash - kOnes) & ~slash)) & kHigh) break;
+    }
+    while (run < text.size() && text[run] != '\\' &&
+           (static_cast<unsigned char>(text[run]) >= 32 || text[run] == '\n'))
+      ++run;
+    out.append(text.substr(at, run - at));
+    at = run;
+    if (at == text.size()) break;
     const char c = text[at];
     if (c == '\\' && at + 1 < text.size()) {
       const char next = text[at + 1];
       const auto special = kSpecials.find(next);
       if (special != std::string_view::npos || next == 'n') {
         out += special != std::string_view::npos ? placeholder_of(special) : '\n';
-        ++at;
+        at += 2;
         continue;
       }
     }
-    const bool control = static_cast<unsigned char>(c) < 32 && c != '\n';
-    out += control ? ' ' : c;
+    out += c == '\\' ? '\\' : ' ';
+    ++at;
   }
+}
+
+std::string protected_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_protected(text, out);
   return out;
 }
 
-// The placeholders back as the characters they stand for.
-std::string unescaped(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
+// The placeholders back as the characters they stand for, in place. Most texts hold none,
+// which one pass the compiler makes wide finds first.
+void unescape(std::string& text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(static_cast<unsigned char>(c - 1) < kSpecials.size());
+  if (any == 0) return;
+  for (char& c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 1 && code <= kSpecials.size()) c = kSpecials[code - 1];
   }
+}
+
+std::string unescaped(std::string_view text) {
+  std::string out(text);
+  unescape(out);
   return out;
+}
+
+// The first a or b at or after from, or npos (find_first_of asks a table each character).
+std::size_t find_either(std::string_view text, char a, char b, std::size_t from = 0) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    if (text[at] == a || text[at] == b) return at;
+  }
+  return std::string_view::npos;
 }
 
 enum class Markup { kHtml, kMarkdown, kPlain };
@@ -112,9 +149,10 @@ std::string without_emphasis(std::string_view text) {
 
 std::string plain_text(std::string_view text, Markup markup) {
   std::string out = unescaped(text);
-  if (markup != Markup::kPlain) out = plain_of_html(out);
+  if (markup != Markup::kPlain && find_either(out, '<', '&') != std::string::npos)
+    out = plain_of_html(out);
   if (markup == Markup::kMarkdown) out = without_emphasis(out);
-  return collapse_blanks(out);
+  return out;
 }
 
 struct Weight {
@@ -155,7 +193,7 @@ std::vector<Answer> answers_of(std::string_view block, Markup markup) {
   std::vector<Answer> answers;
   bool right = false;
   for (std::size_t at = 0;;) {
-    const auto next = block.find_first_of("=~", at);
+    const auto next = find_either(block, '=', '~', at);
     std::string_view text = trim(block.substr(at, next - at));
     if (at > 0 || !text.empty()) {
       Answer a{right, false, text, markup};
@@ -193,9 +231,9 @@ class GiftReader {
     joined_.clear();
     for (std::size_t l = first_line; l < lines.size(); ++l) {
       if (l > first_line) joined_ += '\n';
-      joined_ += lines[l].text;
+      append_protected(lines[l].text, joined_);
     }
-    read_question(protected_text(joined_));
+    read_question(joined_);
   }
 
  private:
@@ -226,7 +264,7 @@ class GiftReader {
     if (inner.find('{') != std::string_view::npos)
       return skip("an opening brace \"{\" inside the answer block");
     const std::string_view after = q.substr(first_close + 1);
-    if (after.find_first_of("{}") != std::string_view::npos)
+    if (find_either(after, '{', '}') != std::string_view::npos)
       return skip("more than one answer block, or a brace after it");
     // The general feedback goes before the answers are told apart.
     if (const auto general = inner.rfind("####"); general != std::string_view::npos)

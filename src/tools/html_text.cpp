@@ -20,9 +20,13 @@ const std::string_view kBreakingTags[] = {"p",  "br", "div", "li", "ul", "ol", "
 
 bool breaks_line(std::string_view tag) {
   std::size_t at = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-  std::string name;
-  for (; at < tag.size() && std::isalnum(static_cast<unsigned char>(tag[at])); ++at)
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[at])));
+  char buffer[3];
+  std::size_t length = 0;
+  for (; at < tag.size() && std::isalnum(static_cast<unsigned char>(tag[at])); ++at) {
+    if (length == sizeof buffer) return false;  // longer than any tag of the list
+    buffer[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(tag[at])));
+  }
+  const std::string_view name(buffer, length);
   for (const std::string_view t : kBreakingTags) {
     if (name == t) return true;
   }
@@ -97,8 +101,11 @@ std::string plain_of_html(std::string_view html) {
         continue;
       }
     }
-    out += c;
-    ++at;
+    // Up to the next "<" or "&", the text goes as it is.
+    std::size_t run = at + 1;
+    while (run < html.size() && html[run] != '<' && html[run] != '&') ++run;
+    out.append(html.substr(at, run - at));
+    at = run;
   }
   return out;
 }

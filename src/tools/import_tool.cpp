@@ -1,11 +1,19 @@
 #include "tools/import_tool.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 
 #include "exams/reader.hpp"
 #include "files/replace_file.hpp"
+#include "system/descriptor.hpp"
+#include "system/write_fully.hpp"
 #include "text/text.hpp"
 #include "tools/aiken_import.hpp"
 #include "tools/gift_import.hpp"
@@ -41,67 +49,124 @@ void read_bank(BankFormat format, std::string_view text, BankSink& sink) {
   }
 }
 
-// The first pass: every question and skip to the writer's survey, and the first category.
-class Survey : public BankSink {
+// The bank read once: every question and skip to the writer, its body handed on in pieces,
+// and the first category.
+class Reading : public BankSink {
  public:
-  explicit Survey(TestFileWriter& writer) : writer_(writer) {}
+  Reading(TestFileWriter& writer, const std::function<bool(std::string_view)>& keep)
+      : writer_(writer), keep_(keep) {
+    body_.reserve(kPiece + 16384);
+  }
   void category(std::string_view name) override {
     if (!seen_category_) first_category_ = name;
     seen_category_ = true;
   }
-  void question(const BankQuestion& q) override { writer_.survey(q); }
-  void skip(BankSkip s) override { writer_.survey_skip(std::move(s)); }
+  void question(const BankQuestion& q) override {
+    writer_.add(q, body_);
+    if (body_.size() >= kPiece) flush();
+  }
+  void skip(BankSkip s) override { writer_.add_skip(std::move(s)); }
+  bool flush() {
+    if (!body_.empty() && kept_) kept_ = keep_(body_);
+    body_.clear();
+    return kept_;
+  }
   const std::string& first_category() const { return first_category_; }
 
  private:
   TestFileWriter& writer_;
+  const std::function<bool(std::string_view)>& keep_;
+  std::string body_;
   std::string first_category_;
   bool seen_category_ = false;
+  bool kept_ = true;
 };
 
-// The second pass: the taken questions written, handed on in pieces.
-class Writing : public BankSink {
- public:
-  Writing(TestFileWriter& writer, const std::function<bool(std::string_view)>& put)
-      : writer_(writer), put_(put) {
-    piece_.reserve(kPiece + 4096);
-    piece_ = writer.header();
-  }
-  void category(std::string_view) override {}
-  void question(const BankQuestion& q) override {
-    writer_.write(q, piece_);
-    if (piece_.size() >= kPiece) flush();
-  }
-  void skip(BankSkip) override {}
-  bool flush() {
-    if (!piece_.empty() && ok_) ok_ = put_(piece_);
-    piece_.clear();
-    return ok_;
-  }
-
- private:
-  TestFileWriter& writer_;
-  const std::function<bool(std::string_view)>& put_;
-  std::string piece_;
-  bool ok_ = true;
-};
-
-// The first pass over a bank that is UTF-8: false when it holds no question a test takes.
-bool survey_bank(BankFormat format, std::string_view text, std::string_view file_title,
-                 TestFileWriter& writer) {
-  Survey survey(writer);
-  read_bank(format, text, survey);
-  std::string title = category_title(collapse_blanks(survey.first_category()));
+// Reads the bank (UTF-8) into the writer, its body to keep; false when keep failed.
+bool read_into(BankFormat format, std::string_view text, std::string_view file_title,
+               TestFileWriter& writer, const std::function<bool(std::string_view)>& keep,
+               bool& any) {
+  Reading reading(writer, keep);
+  read_bank(format, text, reading);
+  const bool kept = reading.flush();
+  std::string title = category_title(collapse_blanks(reading.first_category()));
   if (title.empty()) title = file_title;
-  return writer.finish_survey(title);
+  any = writer.finish(title);
+  return kept;
 }
 
-// The second pass; false when put failed.
-bool write_bank(BankFormat format, std::string_view text, TestFileWriter& writer,
-                const std::function<bool(std::string_view)>& put) {
-  Writing writing(writer, put);
-  read_bank(format, text, writing);
-  return writing.flush();
+// The body of the test while the bank is read: a file of its own without a name, in the
+// temporary folder, so that the bank and the test are not held at once.
+class Scratch {
+ public:
+  bool open(std::string& why) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    fd_.fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_.fd < 0) {
+      std::string name = dir + "/.zanderfell-import-XXXXXX";
+      fd_.fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd_.fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd_.fd < 0) why = std::strerror(errno);
+    return fd_.fd >= 0;
+  }
+  bool keep(std::string_view bytes) {
+    std::size_t taken = 0;
+    const int error = write_fully(fd_.fd, bytes, taken);
+    if (error != 0) why_ = std::strerror(error);
+    return error == 0;
+  }
+  // Appends length bytes from offset to out.
+  bool read(std::uint64_t offset, std::size_t length, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    for (std::size_t got = 0; got < length;) {
+      const ssize_t n = ::pread(fd_.fd, out.data() + start + got, length - got,
+                                static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        why_ = n < 0 ? std::strerror(errno) : "the temporary file came back short";
+        return false;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  const std::string& why() const { return why_; }
+
+ private:
+  Descriptor fd_;
+  std::string why_;
+};
+
+// The file: the first line, then the runs of the body through read, handed to put in pieces;
+// false when read or put failed.
+bool put_file(const TestFileWriter& writer,
+              const std::function<bool(std::uint64_t, std::size_t, std::string&)>& read,
+              const std::function<bool(std::string_view)>& put) {
+  std::string piece = writer.header();
+  piece.reserve(kPiece + 16384);
+  std::string converted;
+  for (const TestFileWriter::Run& r : writer.runs()) {
+    for (std::uint64_t done = 0; done < r.length;) {
+      // A run to convert is one question, read whole; a run as it stands goes in pieces.
+      const std::size_t length =
+          r.convert ? r.length : static_cast<std::size_t>(std::min<std::uint64_t>(r.length - done, kPiece));
+      if (r.convert) {
+        converted.clear();
+        if (!read(r.offset, length, converted)) return false;
+        writer.append_converted(converted, piece);
+      } else if (!read(r.offset + done, length, piece)) {
+        return false;
+      }
+      done += length;
+      if (piece.size() >= kPiece) {
+        if (!put(piece)) return false;
+        piece.clear();
+      }
+    }
+  }
+  return piece.empty() || put(piece);
 }
 
 }  // namespace
@@ -120,12 +185,25 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
     return w;
   }
   TestFileWriter writer;
-  if (survey_bank(format, text, file_title, writer)) {
-    const std::function<bool(std::string_view)> put = [&](std::string_view piece) {
-      w.bytes.append(piece);
-      return true;
-    };
-    write_bank(format, text, writer, put);
+  std::string body;
+  bool any = false;
+  read_into(format, text, file_title, writer,
+            [&](std::string_view piece) {
+              body.append(piece);
+              return true;
+            },
+            any);
+  if (any) {
+    put_file(
+        writer,
+        [&](std::uint64_t offset, std::size_t length, std::string& out) {
+          out.append(std::string_view(body).substr(offset, length));
+          return true;
+        },
+        [&](std::string_view piece) {
+          w.bytes.append(piece);
+          return true;
+        });
     w.questions = writer.questions();
     w.choices = writer.choices();
   }
@@ -146,9 +224,24 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     err << file << ":" << line << ": " << kNotUtf8 << "\n";
     return 2;
   }
+  Scratch scratch;
+  std::string why;
+  if (!scratch.open(why)) {
+    err << "zanderfell: no temporary file for the import: " << why << "\n";
+    return 2;
+  }
   TestFileWriter writer;
-  const bool any = survey_bank(format, text.view(), std::filesystem::path(file).stem().string(),
-                               writer);
+  bool any = false;
+  const std::function<bool(std::string_view)> keep = [&](std::string_view piece) {
+    return scratch.keep(piece);
+  };
+  if (!read_into(format, text.view(), std::filesystem::path(file).stem().string(), writer, keep,
+                 any)) {
+    err << "zanderfell: the temporary file of the import could not be written: " << scratch.why()
+        << "\n";
+    return 2;
+  }
+  text = FileBytes();  // the bank is read: its memory goes before the test is written
   for (const BankSkip& s : writer.skipped()) err << file << ":" << s.line << ": " << s.why << "\n";
   if (!any) {
     err << file << ": no question that a test can take; nothing is written\n";
@@ -160,7 +253,6 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     return 2;
   }
   ReplacementFile target;
-  std::string why;
   if (!out_file.empty() && !target.open(out_file, why)) {
     err << out_file << ": cannot write: " << why << "\n";
     return 2;
@@ -170,7 +262,18 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return static_cast<bool>(out);
   };
-  const bool written = write_bank(format, text.view(), writer, put);
+  bool read_back = true;
+  const bool written = put_file(
+      writer,
+      [&](std::uint64_t offset, std::size_t length, std::string& into) {
+        return read_back = scratch.read(offset, length, into);
+      },
+      put);
+  if (!read_back) {
+    err << "zanderfell: the temporary file of the import could not be read: " << scratch.why()
+        << "\n";
+    return 2;
+  }
   if (out_file.empty()) {
     out.flush();
     // The dispatch tells why standard output failed.

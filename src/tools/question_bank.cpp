@@ -11,8 +11,16 @@ void BankCollector::category(std::string_view name) {
   if (bank_.category.empty()) bank_.category = name;
 }
 
+void BankCollector::question(const BankQuestion& q) {
+  BankQuestion& kept = bank_.questions.emplace_back();
+  kept.line = q.line;
+  kept.text = collapse_blanks(q.text);
+  for (const std::string& c : q.choices) kept.choices.push_back(collapse_blanks(c));
+}
+
 BankLines::BankLines(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+  carriage_returns_ = std::memchr(text_.data(), '\r', text_.size()) != nullptr;
 }
 
 bool BankLines::next(BankLine& line) {
@@ -24,7 +32,7 @@ bool BankLines::next(BankLine& line) {
   const void* lf = std::memchr(start, '\n', left);
   const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start)
                                : left;
-  const void* cr = std::memchr(start, '\r', lf_at);
+  const void* cr = carriage_returns_ ? std::memchr(start, '\r', lf_at) : nullptr;
   const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
                              : lf_at;
   line = {number_++, text_.substr(at_, end)};
@@ -74,17 +82,19 @@ int first_line_not_utf8(std::string_view text) {
 }
 
 std::string collapse_blanks(std::string_view text) {
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   std::string out;
   out.reserve(text.size());
-  bool blank = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    while (at < text.size() && blank(text[at])) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !blank(text[end])) ++end;
+    if (end == at) break;
+    if (!out.empty()) out += ' ';
+    out.append(text.substr(at, end - at));
+    at = end;
   }
   return out;
 }

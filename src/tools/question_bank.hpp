@@ -10,8 +10,10 @@ namespace zf {
 
 struct BankQuestion {
   int line = 0;                      // where the question starts in the bank
-  std::string text;                  // UTF-8, blanks between words
-  std::vector<std::string> choices;  // UTF-8; the right answer first
+  // UTF-8; between words may stand runs of blanks, tabs and line ends, which the test file
+  // writer makes one blank (a bank held whole has them as one already).
+  std::string text;
+  std::vector<std::string> choices;  // the same; the right answer first
 };
 
 struct BankSkip {
@@ -39,7 +41,7 @@ class BankCollector : public BankSink {
  public:
   explicit BankCollector(QuestionBank& bank) : bank_(bank) {}
   void category(std::string_view name) override;
-  void question(const BankQuestion& q) override { bank_.questions.push_back(q); }
+  void question(const BankQuestion& q) override;
   void skip(BankSkip s) override { bank_.skipped.push_back(std::move(s)); }
 
  private:
@@ -64,6 +66,7 @@ class BankLines {
   std::string_view text_;
   std::size_t at_ = 0;
   int number_ = 1;
+  bool carriage_returns_ = false;  // the text holds a CR: each line is searched for one
 };
 
 int bank_line_count(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "exams/title_fit.hpp"
@@ -29,10 +30,19 @@ bool is_blank_code(char32_t code) {
 // Characters with no glyph that an editor puts in: dropped.
 bool is_invisible(char32_t code) { return code == 0x200B || code == 0xFEFF; }
 
-// The length of the run of printable ASCII other than the blank (33 to 126) at text[at].
-std::size_t plain_run(std::string_view text, std::size_t at) {
+// The length of the run of printable ASCII and blanks (32 to 126) at text[at], eight bytes
+// at a time while it lasts.
+std::size_t printable_run(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   std::size_t end = at;
-  while (end < text.size() && static_cast<unsigned char>(text[end] - 0x21) < 0x5E) ++end;
+  for (std::uint64_t x; end + 8 <= text.size(); end += 8) {
+    std::memcpy(&x, text.data() + end, 8);
+    const std::uint64_t del = x ^ (kOnes * 127);
+    if (((x & kHigh) | ((x - kOnes * 32) & ~x & kHigh) | ((del - kOnes) & ~del & kHigh)) != 0)
+      break;
+  }
+  while (end < text.size() && static_cast<unsigned char>(text[end] - 0x20) < 0x5F) ++end;
   return end - at;
 }
 
@@ -70,9 +80,34 @@ std::size_t normalize(std::string_view in, std::string& out, bool& ascii, bool& 
     chars += count;
   };
   for (std::size_t at = 0; at < in.size();) {
-    if (const std::size_t run = plain_run(in, at); run > 0) {
-      put(in.substr(at, run), run);
+    if (const std::size_t run = printable_run(in, at); run > 0) {
+      // Words with single blanks between them go whole; blanks at either end of the run,
+      // or two together, the slow way.
+      std::string_view piece = in.substr(at, run);
       at += run;
+      while (!piece.empty() && piece.front() == ' ') {
+        blank = true;
+        piece.remove_prefix(1);
+      }
+      std::size_t trailing = 0;
+      while (trailing < piece.size() && piece[piece.size() - 1 - trailing] == ' ') ++trailing;
+      piece.remove_suffix(trailing);
+      bool doubled = false;
+      for (std::size_t i = 1; i < piece.size(); ++i) doubled |= piece[i] == ' ' && piece[i - 1] == ' ';
+      if (!doubled) {
+        if (!piece.empty()) put(piece, piece.size());
+      } else {
+        for (std::size_t i = 0; i < piece.size();) {
+          const auto space = std::min(piece.find(' ', i), piece.size());
+          if (space > i) put(piece.substr(i, space - i), space - i);
+          i = space;
+          while (i < piece.size() && piece[i] == ' ') {
+            blank = true;
+            ++i;
+          }
+        }
+      }
+      if (trailing > 0) blank = true;
       if (at == in.size()) break;
     }
     if (static_cast<unsigned char>(in[at]) < 0x80) {
@@ -125,6 +160,10 @@ bool holds_utf8_character(std::string_view bytes) {
 void wrap_lines(std::string_view text, bool ascii, std::size_t width,
                 std::vector<std::string_view>& lines) {
   lines.clear();
+  if (ascii && text.size() <= width) {
+    if (!text.empty()) lines.push_back(text);
+    return;
+  }
   const auto length = [&](std::string_view s) { return ascii ? s.size() : characters_of(s); };
   std::size_t line_start = 0;
   std::size_t line_end = 0;
@@ -268,22 +307,36 @@ void each_of(const QuestionBank& bank, Question question, Skip skip) {
 
 }  // namespace
 
-void TestFileWriter::survey(const BankQuestion& q) {
+void TestFileWriter::add(const BankQuestion& q, std::string& body) {
   std::string why = prepare(q, p_, keys_);
   Seen s;
   s.line = q.line;
   s.choices = static_cast<std::uint16_t>(std::min<std::size_t>(p_.choice_count, 0xFFFF));
   if (why.empty()) {
     s.usable = true;
+    s.ascii = p_.ascii;
     s.lacks_cp437 = p_.lacks_cp437;
     s.looks_utf8 = looks_utf8(p_, scratch_);
+    s.offset = appended_;
+    const std::size_t before = body.size();
+    for (std::size_t t = 0; t < p_.text_lines.size(); ++t) {
+      body += '\\';
+      body.append(p_.text_lines[t]);
+      body += t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n";
+    }
+    for (std::size_t c = 0; c < p_.choice_count; ++c) {
+      body.append(p_.choices[c]);
+      body += "\r\n";
+    }
+    s.length = static_cast<std::uint32_t>(body.size() - before);
+    appended_ += s.length;
   } else {
     skipped_.push_back({q.line, std::move(why)});
   }
   seen_.push_back(s);
 }
 
-bool TestFileWriter::finish_survey(std::string_view title) {
+bool TestFileWriter::finish(std::string_view title) {
   // The most common choice count; of counts as common, the first in the bank.
   std::array<std::size_t, kMostChoices + 1> tally{};
   for (const Seen& s : seen_) {
@@ -317,7 +370,6 @@ bool TestFileWriter::finish_survey(std::string_view title) {
   }
   std::stable_sort(skipped_.begin(), skipped_.end(),
                    [](const BankSkip& a, const BankSkip& b) { return a.line < b.line; });
-  next_ = 0;
   header_.clear();
   if (questions_ == 0) return false;
 
@@ -334,7 +386,7 @@ bool TestFileWriter::finish_survey(std::string_view title) {
   encoding_ = lacks || looks ? Encoding::kUtf8WithBom : Encoding::kCp437;
   if (encoding_ == Encoding::kUtf8WithBom) header_ += kByteOrderMark;
   header_ += '"';
-  append(shown_title, header_);
+  append_converted(shown_title, header_);
   header_ += "\",";
   header_ += std::to_string(questions_);
   header_ += ',';
@@ -343,40 +395,46 @@ bool TestFileWriter::finish_survey(std::string_view title) {
   return true;
 }
 
-void TestFileWriter::append(std::string_view utf8, std::string& out) const {
-  switch (encoding_) {
-    case Encoding::kUtf8WithBom:
-      out.append(utf8);
-      break;
-    case Encoding::kCp437:
-      append_cp437(utf8, out);
-      break;
+std::vector<TestFileWriter::Run> TestFileWriter::runs() const {
+  std::vector<Run> runs;
+  for (const Seen& s : seen_) {
+    if (!s.taken) continue;
+    const bool convert = encoding_ == Encoding::kCp437 && !s.ascii;
+    if (!runs.empty() && !convert && !runs.back().convert &&
+        runs.back().offset + runs.back().length == s.offset) {
+      runs.back().length += s.length;
+    } else {
+      runs.push_back({s.offset, s.length, convert});
+    }
   }
+  return runs;
 }
 
-void TestFileWriter::write(const BankQuestion& q, std::string& out) {
-  if (next_ >= seen_.size() || !seen_[next_++].taken) return;
-  prepare(q, p_, keys_);
-  for (std::size_t t = 0; t < p_.text_lines.size(); ++t) {
-    out += '\\';
-    append(p_.text_lines[t], out);
-    out += t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n";
-  }
-  for (std::size_t c = 0; c < p_.choice_count; ++c) {
-    append(p_.choices[c], out);
-    out += "\r\n";
+void TestFileWriter::append_converted(std::string_view utf8, std::string& out) const {
+  if (encoding_ == Encoding::kCp437) {
+    append_cp437(utf8, out);
+  } else {
+    out.append(utf8);
   }
 }
 
 WrittenTest write_test_file(const QuestionBank& bank, std::string_view title) {
   TestFileWriter writer;
+  std::string body;
   each_of(
-      bank, [&](const BankQuestion& q) { writer.survey(q); },
-      [&](const BankSkip& s) { writer.survey_skip(s); });
+      bank, [&](const BankQuestion& q) { writer.add(q, body); },
+      [&](const BankSkip& s) { writer.add_skip(s); });
   WrittenTest w;
-  if (writer.finish_survey(title)) {
+  if (writer.finish(title)) {
     w.bytes = writer.header();
-    for (const BankQuestion& q : bank.questions) writer.write(q, w.bytes);
+    for (const TestFileWriter::Run& r : writer.runs()) {
+      const std::string_view run = std::string_view(body).substr(r.offset, r.length);
+      if (r.convert) {
+        writer.append_converted(run, w.bytes);
+      } else {
+        w.bytes.append(run);
+      }
+    }
     w.questions = writer.questions();
     w.choices = writer.choices();
   }

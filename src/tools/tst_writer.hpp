@@ -5,9 +5,10 @@
 // UTF-8), and UTF-8 with a byte order mark when not, so no character of the bank is lost. What the file could not hold is left
 // out, each question with its reason, so the file loads and --check finds nothing in it.
 //
-// The writer takes the bank twice, question by question in the same order: the first pass
-// finds which questions the test takes, its counts and its encoding, which the first line
-// and every byte after it depend on; the second writes them. Nothing of the bank is held.
+// The writer takes the bank once, question by question: the lines of each question it can
+// hold go to a body (UTF-8) as they are made; which of them the test takes, its counts and
+// its encoding, which the first line and every byte after it depend on, are known at the end,
+// and the file is the first line and the runs of the body that the test takes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,15 +36,24 @@ struct PreparedQuestion {
 
 class TestFileWriter {
  public:
-  // The first pass: each question and each skip of the reader, in the order of the bank.
-  void survey(const BankQuestion& q);
-  void survey_skip(BankSkip s) { skipped_.push_back(std::move(s)); }
-  // Ends the first pass: the counts, the encoding and the first line of the file under the
-  // title (UTF-8, cut to what the confirmation screen shows). False when no question is taken.
-  bool finish_survey(std::string_view title);
-  // The second pass: the same questions in the same order; the lines of each taken one are
-  // appended to out. The first line (and byte order mark) is header().
-  void write(const BankQuestion& q, std::string& out);
+  // Each question and each skip of the reader, in the order of the bank. The lines of a
+  // question the file can hold are appended to body, in UTF-8; body is the caller's to keep
+  // (or to write away and clear: offsets count every byte appended).
+  void add(const BankQuestion& q, std::string& body);
+  void add_skip(BankSkip s) { skipped_.push_back(std::move(s)); }
+  // Ends the bank: the counts, the encoding and the first line of the file under the title
+  // (UTF-8, cut to what the confirmation screen shows). False when no question is taken.
+  bool finish(std::string_view title);
+
+  // The file after header(): runs of the body in order, each as it stands or, when convert is
+  // set, through append_converted.
+  struct Run {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    bool convert = false;
+  };
+  std::vector<Run> runs() const;
+  void append_converted(std::string_view utf8, std::string& out) const;
 
   const std::string& header() const { return header_; }
   int questions() const { return questions_; }
@@ -54,18 +64,20 @@ class TestFileWriter {
  private:
   enum class Encoding : std::uint8_t { kCp437, kUtf8WithBom };
   struct Seen {
+    std::uint64_t offset = 0;  // its lines in the body
+    std::uint32_t length = 0;
     int line = 0;
     std::uint16_t choices = 0;
     bool usable = false;
     bool taken = false;
+    bool ascii = false;
     bool lacks_cp437 = false;
     bool looks_utf8 = false;  // its CP437 bytes would read as UTF-8
   };
-  void append(std::string_view utf8, std::string& out) const;
 
   std::vector<Seen> seen_;
   std::vector<BankSkip> skipped_;
-  std::size_t next_ = 0;
+  std::uint64_t appended_ = 0;
   std::size_t common_ = 0;
   int questions_ = 0;
   Encoding encoding_ = Encoding::kCp437;
@@ -83,7 +95,7 @@ struct WrittenTest {
   int not_utf8_line = 0;          // the first line that is not UTF-8: the bank is refused
 };
 
-// Writes the bank's questions under the title: the two passes over a bank held whole.
+// Writes the questions of a bank held whole under the title.
 WrittenTest write_test_file(const QuestionBank& bank, std::string_view title);
 
 }  // namespace zf
