@@ -142,6 +142,20 @@ class Student:
                 self.texts.append(m)
         raise AssertionError("the screen never settled")
 
+    async def wait_for_screen(self, rows, limit=15):
+        end = time.monotonic() + limit
+        while self.frame is None or frame_rows(self.frame) != rows:
+            if time.monotonic() > end:
+                raise AssertionError("the screen never came: " + "\n".join(rows))
+            try:
+                m = await asyncio.wait_for(self.ws.recv(), end - time.monotonic())
+            except asyncio.TimeoutError:
+                continue
+            if isinstance(m, bytes):
+                self.frame = m
+            else:
+                self.texts.append(m)
+
     async def until_text(self, prefix, limit=10):
         end = time.monotonic() + limit
         while time.monotonic() < end:
@@ -378,6 +392,73 @@ class ServerProtocolTest(unittest.TestCase):
             self.assertEqual(children_of(server.process.pid), [])
 
         run(class_of_three())
+
+    def test_a_printed_run_is_offered_only_with_its_sessions_key(self):
+        kept = tempfile.mkdtemp(prefix="zf-web-files-")
+        server = self.start("--web-files", kept, "--seed", "7")
+
+        async def print_one():
+            s = await Student.join(server, "Printer")
+            other = await Student.join(server, "Other")
+            await s.settle()
+            await other.settle()
+            # Test mode, the second test, a printed form. Each key waits for the screen the
+            # headless run shows before it, as the program forgets keys typed ahead of some
+            # prompts.
+            script = ""
+            for token in ["{ENTER}", "T", "2", "2", "{ENTER}", "{ENTER}", "{ENTER}", "Y", "2",
+                          "{ENTER}", "Y", "{ENTER}"]:
+                [want] = headless_snaps(script + "{SNAP}", "--seed", "7")
+                await s.wait_for_screen(want)
+                await s.keys(ENTER if token == "{ENTER}" else typed(token)[0])
+                script += token
+            notice = await s.until_text("file ", limit=30)
+            name, url = notice.split(" ")[1:]
+            self.assertRegex(url, r"^/files/[0-9a-f]{16}/%s\?k=[0-9a-f]{32}$" % re.escape(name))
+            status, headers, body = server.get(url)
+            self.assertEqual((status, body[:5]), (200, b"%PDF-"))
+            self.assertEqual(headers["content-type"], "application/pdf")
+            path, key = url.split("?k=")
+            for wrong in [path, path + "?k=" + "0" * 32, path + "?k=" + key[:-1]]:
+                self.assertEqual(server.get(wrong)[0], 404, wrong)
+            await other.settle(quiet=0.3)
+            self.assertEqual(other.texts, [])  # the other page is told nothing of it
+            await s.ws.close()
+            await other.ws.close()
+            return path
+
+        path = run(print_one())
+        session = path.split("/")[2]
+        deadline = time.monotonic() + 5
+        while children_of(server.process.pid) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        # With --web-files the folders stay, each with what its session wrote.
+        self.assertEqual(sorted(os.listdir(os.path.join(kept, session))),
+                         [path.split("/")[3]])
+        self.assertEqual(len(os.listdir(kept)), 2)
+        shutil.rmtree(kept)
+
+    def test_the_teacher_ends_a_hung_session(self):
+        server = self.start()
+
+        async def hung():
+            s = await Student.join(server, "Stuck")
+            await s.settle()
+            [pid] = children_of(server.process.pid)
+            os.kill(pid, signal.SIGSTOP)  # it takes neither keys nor SIGTERM now
+            t = await websockets.connect(
+                f"ws://127.0.0.1:{server.port}/teacher-feed?token={server.token}",
+                origin=server.origin)
+            feed = json.loads(await asyncio.wait_for(t.recv(), 5))
+            await t.send("end " + feed["sessions"][0]["id"])
+            self.assertEqual(await s.until_text("ended", limit=8), "ended teacher")
+            self.assertFalse(os.path.exists(f"/proc/{pid}"))
+            # The class's temporary folder stays while the server runs; the session's went.
+            [root] = os.listdir(server.temp_root)
+            self.assertEqual(os.listdir(os.path.join(server.temp_root, root)), [])
+            await t.close()
+
+        run(hung())
 
     def test_sigterm_ends_every_session_and_leaves_no_temporary(self):
         server = self.start()
