@@ -198,6 +198,20 @@ TEST_F(CupsPrinting, AStoppedServerIsNotReadyAfterAFewSecondsAndGetsTheRunOnceCo
   EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(jobs.begin()->first) + "\n");
 }
 
+// No printer named and the server stopped: after the few seconds' wait on it the run becomes
+// the PDF a machine without a server gets, with no printer screen on the way.
+TEST_F(CupsPrinting, WithoutAPrinterAStoppedServerIsWaitedOnBrieflyAndTheRunBecomesAPdf) {
+  cups_.pause_server();
+  ProgramProcess p(args(""), cups_.environment(), out_.str());
+  p.send(kToPrinterCheck + "{ENTER}{SNAP}{ENTER}" + kQuit);
+  EXPECT_EQ(p.finish(60), 0);
+  cups_.resume_server();
+  ASSERT_FALSE(p.screens().empty());
+  EXPECT_EQ(p.screens().front().find(kPrinted), 0u);
+  EXPECT_EQ(read_bytes(out_ / "ZANDERFELL.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(p.errors(), (out_ / "ZANDERFELL.pdf").string() + "\n");
+}
+
 // While a step waits on a stopped server the printer's wait check is asked, slice after
 // slice, and the step ends the moment it says so, for a named queue and for the default. In a
 // child, so that CUPS reads its server from the environment afresh.
