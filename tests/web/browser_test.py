@@ -38,11 +38,28 @@ AudioScheduledSourceNode.prototype.stop = function (when) {
 """
 
 
+# Records each text message the page sends and, for each key press, whether the page kept the
+# browser from acting on it.
+SEND_RECORDER = """
+window.sentMessages = [];
+window.keysHeld = [];
+const send = WebSocket.prototype.send;
+WebSocket.prototype.send = function (data) {
+  if (typeof data === 'string') window.sentMessages.push(data);
+  return send.apply(this, arguments);
+};
+window.addEventListener('keydown', (event) => {
+  window.keysHeld.push([event.key, event.defaultPrevented]);
+});
+"""
+
+
 def setUpModule():
     global SERVER, DRIVER
     SERVER = classroom.Server(PROGRAM, args=('--sound', 'on'))
     DRIVER = classroom.start_browser()
-    DRIVER.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': TONE_RECORDER})
+    for script in (TONE_RECORDER, SEND_RECORDER):
+        DRIVER.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
 
 
 def tearDownModule():
@@ -137,6 +154,35 @@ class StudentPage(unittest.TestCase):
         self.assertTrue(any('His name was William H Emory;' in r for r in last))
         first = walk.step('{HOME}', 'the first record after Home')
         self.assertTrue(any('His name was Ponce de Leon;' in r for r in first))
+
+    def test_each_key_of_the_keyboard_sends_its_key_value(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.student('Keyboard')
+        table = [(Keys.ENTER, '0d'), (Keys.ESCAPE, '1b'), (Keys.BACKSPACE, '08'),
+                 (Keys.TAB, '09'), (Keys.ARROW_UP, '0048'), (Keys.ARROW_DOWN, '0050'),
+                 (Keys.ARROW_LEFT, '004b'), (Keys.ARROW_RIGHT, '004d'), (Keys.HOME, '0047'),
+                 (Keys.END, '004f'), (Keys.PAGE_UP, '0049'), (Keys.PAGE_DOWN, '0051'),
+                 (Keys.INSERT, '0052'), (Keys.DELETE, '0053'), (Keys.F11, '0085'),
+                 (Keys.F12, '0086'), ('a', '61'), ('Z', '5a'), (' ', '20'), ('{', '7b'),
+                 ('\u00e9', '82'), ('\u00bd', 'ab')]
+        table += [(getattr(Keys, f'F{f}'), f'00{0x3a + f:02x}') for f in range(1, 11)]
+        DRIVER.execute_script('window.sentMessages = []; window.keysHeld = [];')
+        for key, _ in table:
+            ActionChains(DRIVER).send_keys(key).perform()
+        ActionChains(DRIVER).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        ActionChains(DRIVER).key_down(Keys.CONTROL).send_keys('j').key_up(Keys.CONTROL).perform()
+        ActionChains(DRIVER).send_keys('\u4e00').perform()  # a character CP437 lacks
+        expected = ['key ' + hex_value for _, hex_value in table] + ['key 000f', 'key 0a']
+        sent = classroom.wait_for(
+            lambda: (lambda m: m if len(m) >= len(expected) else None)(
+                [m for m in DRIVER.execute_script('return window.sentMessages;')
+                 if m.startswith('key ')]), what='every key sent')
+        self.assertEqual(sent, expected)
+        held = DRIVER.execute_script('return window.keysHeld;')
+        let_through = [key for key, prevented in held
+                       if not prevented and key not in ('Shift', 'Control')]
+        self.assertEqual(let_through, [])
 
     def test_on_screen_keys_send_their_key_values(self):
         from selenium.webdriver.common.by import By
