@@ -1,7 +1,6 @@
 #include "web/classroom_server.hpp"
 
 #include <fcntl.h>
-#include <libwebsockets.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -15,9 +14,11 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <optional>
 #include <set>
 
 #include "web/class_log.hpp"
+#include "web/lws_calls.hpp"
 #include "web/page_files.hpp"
 #include "web/page_messages.hpp"
 #include "web/routes.hpp"
@@ -93,8 +94,9 @@ struct Session {
 
 class Classroom {
  public:
-  Classroom(ServeSettings settings, std::ostream& err)
-      : settings_(std::move(settings)), log_(std::move(settings_.results)), err_(err) {}
+  Classroom(const LwsCalls& lws, ServeSettings settings, std::ostream& err)
+      : lws_(&lws), settings_(std::move(settings)), log_(std::move(settings_.results)),
+        err_(err) {}
   ~Classroom();
 
   int run(std::ostream& out);
@@ -137,6 +139,7 @@ class Classroom {
   std::string feed() const;
   Connection* connection_of(lws* wsi);
 
+  const LwsCalls* lws_;
   ServeSettings settings_;
   ClassLog log_;
   std::ostream& err_;
@@ -156,11 +159,18 @@ class Classroom {
   lws_sorted_usec_list_t wake_{};
 };
 
+// The library's C callback finds its way back to the server through the library's own calls,
+// loaded once when the first server starts and never changed after.
+const LwsCalls*& loaded_lws() {
+  static const LwsCalls* calls = nullptr;
+  return calls;
+}
+
 int lws_callback(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t len) {
-  (void)user;
-  lws_context* context = lws_get_context(wsi);
-  auto* room = context ? static_cast<Classroom*>(lws_context_user(context)) : nullptr;
-  if (!room) return lws_callback_http_dummy(wsi, reason, user, in, len);
+  const LwsCalls* lws_ = loaded_lws();
+  lws_context* context = lws_->lws_get_context(wsi);
+  auto* room = context ? static_cast<Classroom*>(lws_->lws_context_user(context)) : nullptr;
+  if (!room) return lws_->lws_callback_http_dummy(wsi, reason, user, in, len);
   return room->callback(wsi, reason, in, len);
 }
 
@@ -180,7 +190,7 @@ const lws_protocols kProtocols[] = {
 };
 
 Classroom::~Classroom() {
-  if (context_) lws_context_destroy(context_);
+  if (context_) lws_->lws_context_destroy(context_);
   std::error_code ec;
   for (auto& [id, s] : sessions_) {
     if (!s->reaped && s->pid > 0) {
@@ -250,7 +260,7 @@ int Classroom::run(std::ostream& out) {
     return kUsageError;
   }
   token_ = random_hex(kTokenBytes);
-  lws_set_log_level(LLL_ERR, nullptr);
+  lws_->lws_set_log_level(LLL_ERR, nullptr);
 
   lws_context_creation_info info;
   std::memset(&info, 0, sizeof info);
@@ -275,20 +285,20 @@ int Classroom::run(std::ostream& out) {
     info.ssl_cert_filepath = settings_.tls_cert.c_str();
     info.ssl_private_key_filepath = settings_.tls_key.c_str();
   }
-  context_ = lws_create_context(&info);
+  context_ = lws_->lws_create_context(&info);
   if (!context_) {
     err_ << "zanderfell: --serve: cannot listen on " << settings_.host << ":" << settings_.port
          << "\n";
     return kUsageError;
   }
   // From now on what hostile clients do is no news for the teacher's terminal.
-  lws_set_log_level(0, nullptr);
-  vhost_ = lws_get_vhost_by_name(context_, "default");
-  const int port = vhost_ ? lws_get_vhost_listen_port(vhost_) : settings_.port;
+  lws_->lws_set_log_level(0, nullptr);
+  vhost_ = lws_->lws_get_vhost_by_name(context_, "default");
+  const int port = vhost_ ? lws_->lws_get_vhost_listen_port(vhost_) : settings_.port;
   lws_sock_file_fd_type fd;
   fd.filefd = signal_fd_;
   signal_wsi_ =
-      lws_adopt_descriptor_vhost(vhost_, LWS_ADOPT_RAW_FILE_DESC, fd, "zanderfell", nullptr);
+      lws_->lws_adopt_descriptor_vhost(vhost_, LWS_ADOPT_RAW_FILE_DESC, fd, "zanderfell", nullptr);
   if (!signal_wsi_) {
     err_ << "zanderfell: cannot watch signals\n";
     return kUsageError;
@@ -299,14 +309,14 @@ int Classroom::run(std::ostream& out) {
   out.flush();
 
   while (!stop_) {
-    if (lws_service(context_, 0) < 0) break;
+    if (lws_->lws_service(context_, 0) < 0) break;
   }
   // Every session ends; their pages are told, and what is left is killed.
   for (auto& [id, s] : sessions_) end_session(*s, "shutdown");
   for (auto& [wsi, c] : connections_) {
     if (c->kind == Connection::kHttp || c->session) continue;
     c->close_when_sent = true;
-    lws_callback_on_writable(wsi);
+    lws_->lws_callback_on_writable(wsi);
   }
   // Until every page has been told and its connection closed.
   const auto deadline = SteadyClock::now() + std::chrono::microseconds(kShutdownWait);
@@ -315,11 +325,11 @@ int Classroom::run(std::ostream& out) {
                        [](const auto& c) { return c.second->kind != Connection::kHttp; });
   };
   while ((!sessions_.empty() || pages_open()) && SteadyClock::now() < deadline) {
-    lws_sul_schedule(
+    lws_->lws_sul_schedule(
         context_, 0, &wake_, [](lws_sorted_usec_list_t*) {}, 100 * LWS_US_PER_MS);
-    if (lws_service(context_, 0) < 0) break;
+    if (lws_->lws_service(context_, 0) < 0) break;
   }
-  lws_sul_cancel(&wake_);
+  lws_->lws_sul_cancel(&wake_);
   return 0;
 }
 
@@ -362,10 +372,10 @@ int Classroom::callback(lws* wsi, lws_callback_reasons reason, void* in, std::si
           stop_ = true;
         }
         reap_children();
-        if (stop_) lws_cancel_service(context_);
+        if (stop_) lws_->lws_cancel_service(context_);
         return 0;
       }
-      if (auto* s = static_cast<Session*>(lws_get_opaque_user_data(wsi))) session_readable(*s);
+      if (auto* s = static_cast<Session*>(lws_->lws_get_opaque_user_data(wsi))) session_readable(*s);
       return 0;
     case LWS_CALLBACK_RAW_CLOSE_FILE:
       if (wsi == signal_wsi_) {
@@ -373,16 +383,16 @@ int Classroom::callback(lws* wsi, lws_callback_reasons reason, void* in, std::si
         signal_fd_ = -1;
         return 0;
       }
-      if (auto* s = static_cast<Session*>(lws_get_opaque_user_data(wsi))) {
+      if (auto* s = static_cast<Session*>(lws_->lws_get_opaque_user_data(wsi))) {
         s->pipe = nullptr;
         s->fd = -1;
         s->pipe_closed = true;
-        lws_set_opaque_user_data(wsi, nullptr);
+        lws_->lws_set_opaque_user_data(wsi, nullptr);
         maybe_finish(*s);
       }
       return 0;
     default:
-      return lws_callback_http_dummy(wsi, reason, nullptr, in, len);
+      return lws_->lws_callback_http_dummy(wsi, reason, nullptr, in, len);
   }
 }
 
@@ -392,7 +402,7 @@ std::string Classroom::url_argument(lws* wsi, const char* name) {
   char buf[256];
   const std::string prefix = std::string(name) + "=";
   for (int i = 0; i < 16; ++i) {
-    const int n = lws_hdr_copy_fragment(wsi, buf, sizeof buf, WSI_TOKEN_HTTP_URI_ARGS, i);
+    const int n = lws_->lws_hdr_copy_fragment(wsi, buf, sizeof buf, WSI_TOKEN_HTTP_URI_ARGS, i);
     if (n < 0) break;
     const std::string_view arg(buf, static_cast<std::size_t>(n));
     if (arg.substr(0, prefix.size()) == prefix) return std::string(arg.substr(prefix.size()));
@@ -411,27 +421,27 @@ int Classroom::respond(lws* wsi, unsigned status, std::string_view type, std::st
   unsigned char* p = start;
   unsigned char* end = buffer.data() + buffer.size() - 1;
   const std::string content_type(type);
-  if (lws_add_http_common_headers(wsi, status, content_type.c_str(), body.size(), &p, end))
+  if (lws_->lws_add_http_common_headers(wsi, status, content_type.c_str(), body.size(), &p, end))
     return 1;
-  if (lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>("cache-control:"),
+  if (lws_->lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>("cache-control:"),
                                   reinterpret_cast<const unsigned char*>("no-store"), 8, &p, end))
     return 1;
   if (!extra_headers.empty()) {
     const auto colon = extra_headers.find(':');
     const std::string name = extra_headers.substr(0, colon + 1);
     const std::string value = extra_headers.substr(colon + 2);
-    if (lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>(name.c_str()),
+    if (lws_->lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>(name.c_str()),
                                     reinterpret_cast<const unsigned char*>(value.c_str()),
                                     static_cast<int>(value.size()), &p, end))
       return 1;
   }
-  if (lws_finalize_write_http_header(wsi, start, &p, end)) return 1;
+  if (lws_->lws_finalize_write_http_header(wsi, start, &p, end)) return 1;
   auto& c = connections_[wsi];
   if (!c) c = std::make_unique<Connection>();
   c->kind = Connection::kHttp;
   c->body = std::move(body);
   c->sent = 0;
-  lws_callback_on_writable(wsi);
+  lws_->lws_callback_on_writable(wsi);
   return 0;
 }
 
@@ -443,21 +453,21 @@ int Classroom::send_http_body(lws* wsi) {
   std::vector<unsigned char> buffer(LWS_PRE + n);
   std::memcpy(buffer.data() + LWS_PRE, c->body.data() + c->sent, n);
   const bool last = n == left;
-  if (lws_write(wsi, buffer.data() + LWS_PRE, n, last ? LWS_WRITE_HTTP_FINAL : LWS_WRITE_HTTP) <
+  if (lws_->lws_write(wsi, buffer.data() + LWS_PRE, n, last ? LWS_WRITE_HTTP_FINAL : LWS_WRITE_HTTP) <
       static_cast<int>(n))
     return -1;
   c->sent += n;
   if (!last) {
-    lws_callback_on_writable(wsi);
+    lws_->lws_callback_on_writable(wsi);
     return 0;
   }
   c->body.clear();
   c->sent = 0;
-  return lws_http_transaction_completed(wsi) ? -1 : 0;
+  return lws_->lws_http_transaction_completed(wsi) ? -1 : 0;
 }
 
 int Classroom::answer_http(lws* wsi, const char* uri) {
-  if (lws_hdr_total_length(wsi, WSI_TOKEN_GET_URI) <= 0)
+  if (lws_->lws_hdr_total_length(wsi, WSI_TOKEN_GET_URI) <= 0)
     return respond(wsi, 405, "text/plain", "405 Method Not Allowed\n");
   const std::string path = uri ? uri : "";
   const Route route = route_of(path);
@@ -516,15 +526,15 @@ int Classroom::answer_http(lws* wsi, const char* uri) {
 
 int Classroom::filter_socket(lws* wsi) {
   char uri[kMaxPath + 1];
-  if (lws_hdr_copy(wsi, uri, sizeof uri, WSI_TOKEN_GET_URI) <= 0) return 1;
+  if (lws_->lws_hdr_copy(wsi, uri, sizeof uri, WSI_TOKEN_GET_URI) <= 0) return 1;
   const Route route = route_of(uri);
   if (route.kind != Route::kStudentSocket && route.kind != Route::kTeacherSocket) return 1;
   if (route.kind == Route::kTeacherSocket && !teacher_token_ok(wsi)) return 1;
   // Only the page's own origin: the Origin's host and port are those the request was sent to.
   char origin[512];
   char host[512];
-  if (lws_hdr_copy(wsi, origin, sizeof origin, WSI_TOKEN_ORIGIN) <= 0) return 1;
-  if (lws_hdr_copy(wsi, host, sizeof host, WSI_TOKEN_HOST) <= 0) return 1;
+  if (lws_->lws_hdr_copy(wsi, origin, sizeof origin, WSI_TOKEN_ORIGIN) <= 0) return 1;
+  if (lws_->lws_hdr_copy(wsi, host, sizeof host, WSI_TOKEN_HOST) <= 0) return 1;
   const std::string o = origin;
   const std::string h = host;
   if (o != "http://" + h && o != "https://" + h) return 1;
@@ -540,11 +550,11 @@ int Classroom::established(lws* wsi) {
   if (c->kind == Connection::kTeacher) {
     teachers_.insert(wsi);
     c->feed_due = true;
-    lws_callback_on_writable(wsi);
-    lws_set_timer_usecs(wsi, kFeedInterval);
+    lws_->lws_callback_on_writable(wsi);
+    lws_->lws_set_timer_usecs(wsi, kFeedInterval);
   } else {
     // A page that never names its student is let go after the idle time as well.
-    lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
+    lws_->lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
   }
   return 0;
 }
@@ -552,7 +562,7 @@ int Classroom::established(lws* wsi) {
 void Classroom::queue_text(Connection& c, lws* wsi, std::string text) {
   c.queued += text.size();
   c.texts.push_back(std::move(text));
-  if (wsi) lws_callback_on_writable(wsi);
+  if (wsi) lws_->lws_callback_on_writable(wsi);
 }
 
 void Classroom::refuse(lws* wsi, Connection& c, std::string text) {
@@ -562,12 +572,12 @@ void Classroom::refuse(lws* wsi, Connection& c, std::string text) {
 
 int Classroom::receive(lws* wsi, Connection& c, void* in, std::size_t len) {
   if (c.close_when_sent) return 0;
-  if (lws_frame_is_binary(wsi) || c.message.size() + len > kMaxPageMessage) {
-    lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, nullptr, 0);
+  if (lws_->lws_frame_is_binary(wsi) || c.message.size() + len > kMaxPageMessage) {
+    lws_->lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, nullptr, 0);
     return -1;
   }
   c.message.append(static_cast<const char*>(in), len);
-  if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0) return 0;
+  if (!lws_->lws_is_final_fragment(wsi) || lws_->lws_remaining_packet_payload(wsi) > 0) return 0;
   const std::string text = std::move(c.message);
   c.message.clear();
   const auto now = SteadyClock::now();
@@ -576,7 +586,7 @@ int Classroom::receive(lws* wsi, Connection& c, void* in, std::size_t len) {
     c.window_count = 0;
   }
   if (++c.window_count > kMaxMessagesPerSecond) {
-    lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, nullptr, 0);
+    lws_->lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, nullptr, 0);
     return -1;
   }
   if (c.kind == Connection::kTeacher) return teacher_message(c, text);
@@ -633,7 +643,7 @@ int Classroom::writeable(lws* wsi, Connection& c) {
     kind = LWS_WRITE_BINARY;
   } else {
     if (c.close_when_sent) {
-      lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+      lws_->lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
       return -1;
     }
     return 0;
@@ -641,11 +651,11 @@ int Classroom::writeable(lws* wsi, Connection& c) {
   c.queued -= std::min(c.queued, message.size());
   std::vector<unsigned char> buffer(LWS_PRE + message.size());
   std::memcpy(buffer.data() + LWS_PRE, message.data(), message.size());
-  if (lws_write(wsi, buffer.data() + LWS_PRE, message.size(), kind) <
+  if (lws_->lws_write(wsi, buffer.data() + LWS_PRE, message.size(), kind) <
       static_cast<int>(message.size()))
     return -1;
   if (!c.texts.empty() || !c.screen.empty() || c.close_when_sent || c.feed_due)
-    lws_callback_on_writable(wsi);
+    lws_->lws_callback_on_writable(wsi);
   return 0;
 }
 
@@ -664,8 +674,8 @@ void Classroom::closed(lws* wsi, Connection& c) {
 void Classroom::timer(lws* wsi, Connection& c) {
   if (c.kind == Connection::kTeacher) {
     c.feed_due = true;
-    lws_callback_on_writable(wsi);
-    lws_set_timer_usecs(wsi, kFeedInterval);
+    lws_->lws_callback_on_writable(wsi);
+    lws_->lws_set_timer_usecs(wsi, kFeedInterval);
     return;
   }
   const auto idle = std::chrono::minutes(settings_.idle_minutes);
@@ -678,7 +688,7 @@ void Classroom::timer(lws* wsi, Connection& c) {
     end_session(*c.session, "idle");
     return;
   }
-  lws_set_timer_usecs(
+  lws_->lws_set_timer_usecs(
       wsi, std::chrono::duration_cast<std::chrono::microseconds>(idle - since).count() + 1000);
 }
 
@@ -717,7 +727,7 @@ bool Classroom::start_session(lws* wsi, Connection& c, const std::string& name) 
   s->fd = process->fd;
   lws_sock_file_fd_type fd;
   fd.filefd = process->fd;
-  s->pipe = lws_adopt_descriptor_vhost(vhost_, LWS_ADOPT_RAW_FILE_DESC, fd, "zanderfell", nullptr);
+  s->pipe = lws_->lws_adopt_descriptor_vhost(vhost_, LWS_ADOPT_RAW_FILE_DESC, fd, "zanderfell", nullptr);
   if (!s->pipe) {
     ::kill(s->pid, SIGKILL);
     ::waitpid(s->pid, nullptr, 0);
@@ -725,11 +735,11 @@ bool Classroom::start_session(lws* wsi, Connection& c, const std::string& name) 
     refuse(wsi, c, "error the session cannot start");
     return false;
   }
-  lws_set_opaque_user_data(s->pipe, s.get());
+  lws_->lws_set_opaque_user_data(s->pipe, s.get());
   s->socket = wsi;
   s->last_key = SteadyClock::now();
   c.session = s.get();
-  lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
+  lws_->lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
   sessions_[s->id] = std::move(s);
   feed_changed();
   return true;
@@ -742,7 +752,7 @@ void Classroom::session_readable(Session& s) {
     if (got == Received::kNone) return;
     if (got == Received::kClosed) {
       // The process is gone or going: lws closes the descriptor, then the session ends.
-      if (s.pipe) lws_set_timeout(s.pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
+      if (s.pipe) lws_->lws_set_timeout(s.pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
       return;
     }
     session_packet(s, packet);
@@ -757,7 +767,7 @@ void Classroom::session_packet(Session& s, const std::string& packet) {
       if (c && packet.size() == kScreenFrameSize) {
         c->queued += packet.size() - c->screen.size();
         c->screen = packet;
-        lws_callback_on_writable(s.socket);
+        lws_->lws_callback_on_writable(s.socket);
       }
       break;
     case PacketKind::kSound:
@@ -794,7 +804,7 @@ void Classroom::session_packet(Session& s, const std::string& packet) {
   }
   // A page that does not read what it is sent is let go.
   if (c && c->queued > kMaxQueuedBytes) {
-    lws_set_timeout(s.socket, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
+    lws_->lws_set_timeout(s.socket, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
   }
 }
 
@@ -807,7 +817,7 @@ void Classroom::end_session(Session& s, const std::string& reason) {
   if (!s.end_reason.empty() || s.reaped) return;
   s.end_reason = reason;
   ::kill(s.pid, SIGTERM);
-  lws_sul_schedule(context_, 0, &s.kill_timer, kill_now, kKillGrace);
+  lws_->lws_sul_schedule(context_, 0, &s.kill_timer, kill_now, kKillGrace);
 }
 
 void Classroom::reap_children() {
@@ -819,10 +829,10 @@ void Classroom::reap_children() {
       if (s->pid != pid) continue;
       s->reaped = true;
       s->status = status;
-      lws_sul_cancel(&s->kill_timer);
+      lws_->lws_sul_cancel(&s->kill_timer);
       // What it sent before it went still goes to the page.
       if (s->fd >= 0) session_readable(*s);
-      if (s->pipe) lws_set_timeout(s->pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
+      if (s->pipe) lws_->lws_set_timeout(s->pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
       maybe_finish(*s);
       break;
     }
@@ -850,7 +860,7 @@ void Classroom::feed_changed() {
   for (lws* t : teachers_) {
     if (Connection* c = connection_of(t)) {
       c->feed_due = true;
-      lws_callback_on_writable(t);
+      lws_->lws_callback_on_writable(t);
     }
   }
 }
@@ -874,7 +884,13 @@ std::string Classroom::feed() const {
 }  // namespace
 
 int run_classroom_server(ServeSettings settings, std::ostream& out, std::ostream& err) {
-  Classroom room(std::move(settings), err);
+  static const std::optional<LwsCalls> calls = load_lws_calls();
+  if (!calls) {
+    err << "zanderfell: --serve needs " << kWebSocketsLibrary << " (libwebsockets)\n";
+    return kUsageError;
+  }
+  loaded_lws() = &*calls;
+  Classroom room(*calls, std::move(settings), err);
   return room.run(out);
 }
 
