@@ -147,12 +147,20 @@ std::string without_emphasis(std::string_view text) {
   return out;
 }
 
-std::string plain_text(std::string_view text, Markup markup) {
-  std::string out = unescaped(text);
-  if (markup != Markup::kPlain && find_either(out, '<', '&') != std::string::npos)
-    out = plain_of_html(out);
+// The text as it shows, into out (whose room is kept from one text to the next). One pass
+// tells whether it holds a placeholder or, in HTML, a tag or an entity; most texts hold none and
+// are copied as they stand.
+void plain_text(std::string_view text, Markup markup, std::string& out) {
+  unsigned char placeholder = 0;
+  unsigned char markup_character = 0;
+  for (const char c : text) {
+    placeholder |= static_cast<unsigned char>(static_cast<unsigned char>(c - 1) < kSpecials.size());
+    markup_character |= static_cast<unsigned char>((c == '<') | (c == '&'));
+  }
+  out.assign(text);
+  if (placeholder != 0) unescape(out);
+  if (markup != Markup::kPlain && markup_character != 0) out = plain_of_html(out);
   if (markup == Markup::kMarkdown) out = without_emphasis(out);
-  return out;
 }
 
 struct Weight {
@@ -291,23 +299,27 @@ class GiftReader {
     if (rights == 0) return skip("no right answer (marked \"=\")");
     if (rights > 1) return skip("several right answers");
 
+    // The question's strings keep their room from one question to the next: the right answer
+    // first, the others in their order.
     BankQuestion& taken = taken_;
     taken.line = line_;
-    taken.choices.clear();
-    std::string text(q.substr(0, open));
+    text_.assign(q.substr(0, open));
     // A missing word: the blank stands where the block stood, right before any punctuation.
-    if (!trim(after).empty()) text += "_____" + std::string(after);
-    taken.text = plain_text(text, markup);
-    for (const Answer& a : answers) {
-      if (a.right) taken.choices.insert(taken.choices.begin(), plain_text(a.text, a.markup));
-      if (!a.right) taken.choices.push_back(plain_text(a.text, a.markup));
+    if (!trim(after).empty()) {
+      text_ += "_____";
+      text_.append(after);
     }
+    plain_text(text_, markup, taken.text);
+    taken.choices.resize(answers.size());
+    std::size_t next = 1;
+    for (const Answer& a : answers) plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
     sink_.question(taken);
   }
 
   BankSink& sink_;
   int line_ = 0;
   std::string joined_;
+  std::string text_;
   BankQuestion taken_;
 };
 

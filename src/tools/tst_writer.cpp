@@ -207,15 +207,21 @@ std::string shown(std::string_view utf8, bool ascii) {
   return text + "\"";
 }
 
-// The form two choices are compared in: CP437 as the reader reads it, upper case.
-void comparison_key(std::string_view utf8, bool ascii, std::string& key) {
+// The form two choices are compared in: CP437 as the reader reads it, in either case. An ASCII
+// choice is its own form; another's is made in key.
+std::string_view comparison_form(std::string_view utf8, bool ascii, std::string& key) {
+  if (ascii) return utf8;
   key.clear();
-  if (ascii) {
-    key.append(utf8);
-  } else {
-    append_cp437(utf8, key);
+  append_cp437(utf8, key);
+  return key;
+}
+
+bool same_but_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upper_case_char(a[i]) != upper_case_char(b[i])) return false;
   }
-  for (char& c : key) c = upper_case_char(c);
+  return true;
 }
 
 // Why the question cannot stand in a test file; empty when it can.
@@ -236,6 +242,7 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
   for (const std::string& answer : q.choices) {
     if (p.choices.size() <= p.choice_count) p.choices.emplace_back();
     if (keys.size() <= p.choice_count) keys.emplace_back();
+    if (p.forms.size() <= p.choice_count) p.forms.emplace_back();
     std::string& choice = p.choices[p.choice_count];
     bool ascii = true;
     const std::size_t length = normalize(answer, choice, ascii, p.lacks_cp437);
@@ -247,9 +254,10 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
     if (length > kImportLineWidth)
       return "the answer " + shown(choice, ascii) + " is " + std::to_string(length) +
              " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
-    comparison_key(choice, ascii, keys[p.choice_count]);
+    p.forms[p.choice_count] = comparison_form(choice, ascii, keys[p.choice_count]);
     for (std::size_t c = 0; c < p.choice_count; ++c) {
-      if (keys[c] == keys[p.choice_count]) return "the answer " + shown(choice, ascii) + " stands twice";
+      if (same_but_case(p.forms[c], p.forms[p.choice_count]))
+        return "the answer " + shown(choice, ascii) + " stands twice";
     }
     ++p.choice_count;
   }
