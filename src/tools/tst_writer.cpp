@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "exams/title_fit.hpp"
@@ -29,6 +30,40 @@ bool is_blank_code(char32_t code) {
 
 // Characters with no glyph that an editor puts in: dropped.
 bool is_invisible(char32_t code) { return code == 0x200B || code == 0xFEFF; }
+
+// The CP437 byte of a character beyond ASCII, by a binary search of CP437's 128 upper
+// characters, sorted once (unicode_to_cp437 tries them one by one).
+class UpperHalf {
+ public:
+  UpperHalf() {
+    for (int b = 128; b < 256; ++b) {
+      const char32_t code = cp437_to_unicode(static_cast<std::uint8_t>(b));
+      if (unicode_to_cp437(code) == b) {
+        pairs_[count_++] = {code, static_cast<std::uint8_t>(b)};
+      }
+    }
+    std::sort(pairs_.begin(), pairs_.begin() + static_cast<std::ptrdiff_t>(count_));
+    complete_ = count_ == 128;
+  }
+  std::optional<std::uint8_t> byte_of(char32_t code) const {
+    const auto end = pairs_.begin() + static_cast<std::ptrdiff_t>(count_);
+    const auto at = std::lower_bound(pairs_.begin(), end, std::pair<char32_t, std::uint8_t>{code, 0});
+    if (at != end && at->first == code) return at->second;
+    if (complete_) return std::nullopt;
+    return unicode_to_cp437(code);
+  }
+
+ private:
+  std::array<std::pair<char32_t, std::uint8_t>, 128> pairs_{};
+  std::size_t count_ = 0;
+  bool complete_ = false;
+};
+
+std::optional<std::uint8_t> cp437_byte_of(char32_t code) {
+  if (code >= 32 && code < 127) return static_cast<std::uint8_t>(code);
+  static const UpperHalf upper;
+  return upper.byte_of(code);
+}
 
 // The length of the run of printable ASCII and blanks (32 to 126) at text[at], eight bytes
 // at a time while it lasts.
@@ -125,7 +160,7 @@ std::size_t normalize(std::string_view in, std::string& out, bool& ascii, bool& 
     } else if (!is_invisible(code)) {
       put(bytes, 1);
       ascii = false;
-      if (!unicode_to_cp437(code)) lacks = true;
+      if (!cp437_byte_of(code)) lacks = true;
     }
   }
   return chars;
@@ -139,7 +174,7 @@ void append_cp437(std::string_view utf8, std::string& out) {
     out.append(utf8.substr(at, run - at));
     at = run;
     if (at == utf8.size()) break;
-    const auto byte = unicode_to_cp437(next_utf8(utf8, at));
+    const auto byte = cp437_byte_of(next_utf8(utf8, at));
     out += byte ? static_cast<char>(*byte) : '?';
   }
 }
