@@ -9,6 +9,7 @@
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
+#include "text/rounding.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -101,7 +102,7 @@ bool ask_version_count(Context& ctx, OutputRun& run) {
     if (entry.empty() || entry == " ") entry.assign(1, '1');
     if (entry == "/") return false;
     if (entry[0] < '1' || entry[0] > '9') continue;
-    int count = static_cast<int>(std::nearbyint(number_of(entry)));
+    int count = static_cast<int>(nearest_even(number_of(entry)));
     if (count < 1) count = 1;
     if (count > kMaxVersions) count = kMaxVersions;
     if (count > 10) {

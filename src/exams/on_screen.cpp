@@ -6,6 +6,7 @@
 #include "console/screen.hpp"
 #include "frame/prompts.hpp"
 #include "frame/results_log.hpp"
+#include "text/rounding.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -122,14 +123,14 @@ void show_question(Context& ctx, int i, int q, int right_count, int wrong_count)
 }  // namespace
 
 std::string praise_tune(double octave_draw, double length_draw) {
-  const char octave = static_cast<char>(std::nearbyint(4 * octave_draw + 49));
+  const char octave = static_cast<char>(nearest_even(4 * octave_draw + 49));
   const int length = 16 * (static_cast<int>(4 * length_draw) + 1);
   return std::string("O") + octave + "L" + number_text(length) + "B-CDCB-FDB-FDFE-";
 }
 
 std::string result_line(int right_count, int wrong_count) {
   const int total = right_count + wrong_count;
-  const long percent = total > 0 ? std::lround(100.0 * right_count / total) : 0;
+  const long percent = total > 0 ? round_to_long(100.0 * right_count / total) : 0;
   return "Result: " + std::to_string(right_count) + " right, " + std::to_string(wrong_count) +
          " wrong, " + std::to_string(percent) + "%";
 }

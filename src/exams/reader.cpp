@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "text/cp437.hpp"
+#include "text/rounding.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -58,7 +59,7 @@ std::string_view input_file_reason(WholeFileStatus status) {
 }
 
 TestCounts counts_of(const TestItem& questions, const TestItem& choices) {
-  return {std::nearbyint(number_of(questions.text)), std::nearbyint(number_of(choices.text))};
+  return {nearest_even(number_of(questions.text)), nearest_even(number_of(choices.text))};
 }
 
 TestReader::TestReader(FileBytes bytes, bool count_lines)

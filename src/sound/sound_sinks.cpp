@@ -10,6 +10,7 @@
 
 #include "sound/sound_sink.hpp"
 #include "sound/square_synth.hpp"
+#include "text/rounding.hpp"
 
 namespace zf {
 
@@ -84,8 +85,8 @@ class WavSink final : public FileSink {
   void submit(const SoundEvent& event, double now) override {
     const double seconds = event.ticks / kTicksPerSecond;
     const double start = place(seconds, now);
-    const auto first = static_cast<std::uint64_t>(std::llround(start * kRate));
-    const auto last = static_cast<std::uint64_t>(std::llround((start + seconds) * kRate));
+    const auto first = static_cast<std::uint64_t>(round_to_long_long(start * kRate));
+    const auto last = static_cast<std::uint64_t>(round_to_long_long((start + seconds) * kRate));
     if (first > written_) emit(first - written_, 0);
     if (last > written_) emit(last - written_, square_step(event.frequency, kRate));
   }

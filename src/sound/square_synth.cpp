@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/rounding.hpp"
+
 namespace zf {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::uint32_t kHalfTurn = 0x80000000u;
 
 std::uint32_t square_step(double frequency, int rate) {
   if (!(frequency > 0) || frequency >= rate / 2.0) return 0;
-  return static_cast<std::uint32_t>(std::llround(frequency / rate * kTurn));
+  return static_cast<std::uint32_t>(round_to_long_long(frequency / rate * kTurn));
 }
 
 void render_square(std::int16_t* out, std::size_t count, std::uint32_t step, std::uint32_t& phase) {
@@ -28,7 +30,7 @@ void render_square(std::int16_t* out, std::size_t count, std::uint32_t step, std
 
 std::uint64_t samples_for(double ticks, int rate) {
   if (!(ticks > 0)) return 0;
-  return static_cast<std::uint64_t>(std::llround(ticks / kTicksPerSecond * rate));
+  return static_cast<std::uint64_t>(round_to_long_long(ticks / kTicksPerSecond * rate));
 }
 
 bool SquareSynth::full() const {

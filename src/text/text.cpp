@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text/rounding.hpp"
+
 namespace zf {
 
 double number_of(std::string_view text) {
@@ -67,8 +69,8 @@ namespace {
 
 std::string format_field(double value, int width, int decimals, bool point) {
   // Halves round away from zero, as the pictures always have; a zero has no sign.
-  const double scale = std::pow(10.0, decimals);
-  double rounded = std::round(value * scale) / scale;
+  const double scale = power_of_ten(decimals);
+  double rounded = round_half_away(value * scale) / scale;
   if (!std::isfinite(rounded)) rounded = value;
   if (rounded == 0) rounded = 0;
   const int size = std::snprintf(nullptr, 0, "%.*f", decimals, rounded);

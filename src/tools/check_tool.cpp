@@ -11,6 +11,7 @@
 #include "exams/title_fit.hpp"
 #include "frame/prompts.hpp"
 #include "text/cp437.hpp"
+#include "text/rounding.hpp"
 #include "text/text.hpp"
 #include "tools/tool_reading.hpp"
 
@@ -157,7 +158,7 @@ void check_items(const TestFileReading& r, Problems& p) {
     if (item->read && !is_whole_number(item->text)) {
       p.add(item->line, std::string("the ") + name + " " + shown_item(item->text) +
                             " is not a whole number; it is read as " +
-                            count_text(std::nearbyint(number_of(item->text))));
+                            count_text(nearest_even(number_of(item->text))));
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "files/replace_file.hpp"
 #include "files/whole_file.hpp"
 #include "text/cp437.hpp"
+#include "text/rounding.hpp"
 
 namespace zf {
 
@@ -243,7 +244,7 @@ bool read_sheets(const std::string& name, const std::string& text, const ReadKey
   return true;
 }
 
-int group_size(int sheets) { return std::max(1, static_cast<int>(std::lround(0.27 * sheets))); }
+int group_size(int sheets) { return std::max(1, static_cast<int>(round_to_long(0.27 * sheets))); }
 
 std::vector<ItemFigures> item_analysis(const ReadKey& key, const std::vector<Sheet>& sheets) {
   std::vector<ItemFigures> items(static_cast<std::size_t>(key.question_count));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sound/music.hpp"
+#include "text/rounding.hpp"
 #include "web/session_packets.hpp"
 
 namespace zf {
@@ -21,8 +22,8 @@ class WebSoundSink final : public SoundSink {
   void submit(const SoundEvent& event, double now) override {
     const double seconds = event.ticks / kTicksPerSecond;
     end_ = std::max(now, end_) + seconds;
-    const long hertz = std::lround(event.frequency);
-    const long ms = std::lround(seconds * 1000);
+    const long hertz = round_to_long(event.frequency);
+    const long ms = round_to_long(seconds * 1000);
     front_end_.queue_notes(std::to_string(hertz) + ":" + std::to_string(ms));
   }
   // Asked before the program waits for the sound to end: the notes go out first.
