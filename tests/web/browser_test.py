@@ -221,6 +221,44 @@ class StudentPage(unittest.TestCase):
         walk.script += 'nex'  # the character CP437 lacks is dropped
         s.wait_screen(walk.expected('')[-1], what='the pasted text')
 
+    def test_blinking_text_blinks_and_the_grid_fits_the_window(self):
+        import time
+        s = self.student('Blinker')
+        walk = Walk(self, s)
+        walk.step('{ENTER}1{ENTER}Boone{ENTER}', 'the praise of a right answer')
+        attributes = classroom.headless_screens(PROGRAM, walk.script + '{ATTRS}', ('--seed', '7'))
+        praise = attributes[-2][10].split()[9:20]  # row 11, columns 10 to 20
+        self.assertEqual(set(praise), {'8F'}, 'the praise is bright white, blinking')
+        # Bright pixels in those cells, sampled over two blinks.
+        lit = ("const g = document.getElementById('grid'); const w = g.width / 80, h = g.height / 25;"
+               "const d = g.getContext('2d').getImageData(9 * w, 10 * h, 11 * w, h).data;"
+               "let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] > 200) ++n; return n;")
+        samples = []
+        for _ in range(24):
+            samples.append(DRIVER.execute_script(lit))
+            time.sleep(0.05)
+        self.assertTrue(any(n > 0 for n in samples) and any(n == 0 for n in samples), samples)
+        # The grid keeps the 80 x 25 shape inside the window, larger in a larger window.
+        size = ("const r = document.getElementById('grid').getBoundingClientRect();"
+                "return [r.width, r.height, window.innerWidth, window.innerHeight];")
+        widths = []
+        try:
+            for width, height in ((800, 600), (1600, 1000)):
+                DRIVER.set_window_size(width, height)
+                w, h, inner_w, inner_h = classroom.wait_for(
+                    lambda: (lambda v: v if v[2] <= width else None)(DRIVER.execute_script(size)),
+                    what='the window resized')
+                classroom.wait_for(lambda: DRIVER.execute_script(size)[0] <= inner_w,
+                                   what='the grid within the window')
+                w, h, inner_w, inner_h = DRIVER.execute_script(size)
+                self.assertLessEqual(w, inner_w)
+                self.assertLessEqual(h, inner_h)
+                self.assertAlmostEqual(w / h, (80 * 9) / (25 * 16), delta=0.15)
+                widths.append(w)
+        finally:
+            DRIVER.set_window_size(1280, 900)
+        self.assertGreater(widths[1], widths[0] * 1.5)
+
     def test_the_page_plays_the_notes_the_session_plays(self):
         s = self.student('Listener')
         walk = Walk(self, s)
