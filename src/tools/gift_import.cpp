@@ -151,13 +151,32 @@ std::string without_emphasis(std::string_view text) {
 // tells whether it holds a placeholder or, in HTML, a tag or an entity; most texts hold none and
 // are copied as they stand.
 void plain_text(std::string_view text, Markup markup, std::string& out) {
+  out.assign(text);
+  // Eight bytes at a time: none below 8 (the placeholders), no "<" and no "&".
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  for (std::uint64_t x; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&x, text.data() + at, 8);
+    const std::uint64_t lt = x ^ (kOnes * '<');
+    const std::uint64_t amp = x ^ (kOnes * '&');
+    if ((((x - kOnes * 8) & ~x) | ((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp)) & kHigh) break;
+  }
+  bool plain = true;
+  for (std::size_t i = at; i < text.size() && plain; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    plain = c >= 8 && c != '<' && c != '&';
+  }
+  if (plain) {
+    if (markup == Markup::kMarkdown) out = without_emphasis(out);
+    return;
+  }
   unsigned char placeholder = 0;
   unsigned char markup_character = 0;
   for (const char c : text) {
     placeholder |= static_cast<unsigned char>(static_cast<unsigned char>(c - 1) < kSpecials.size());
     markup_character |= static_cast<unsigned char>((c == '<') | (c == '&'));
   }
-  out.assign(text);
   if (placeholder != 0) unescape(out);
   if (markup != Markup::kPlain && markup_character != 0) out = plain_of_html(out);
   if (markup == Markup::kMarkdown) out = without_emphasis(out);
@@ -197,8 +216,8 @@ struct Answer {
 // The answers of a multiple-choice block as Moodle splits them: each "=" starts a right one,
 // each "~" a wrong one, and text before the first of them is a wrong one too. An answer takes
 // the question's markup unless it has a format mark of its own.
-std::vector<Answer> answers_of(std::string_view block, Markup markup) {
-  std::vector<Answer> answers;
+void answers_of(std::string_view block, Markup markup, std::vector<Answer>& answers) {
+  answers.clear();
   bool right = false;
   for (std::size_t at = 0;;) {
     const auto next = find_either(block, '=', '~', at);
@@ -219,7 +238,6 @@ std::vector<Answer> answers_of(std::string_view block, Markup markup) {
     right = block[next] == '=';
     at = next + 1;
   }
-  return answers;
 }
 
 class GiftReader {
@@ -291,7 +309,8 @@ class GiftReader {
       return skip("a short-answer question (no wrong answer marked \"~\")");
     }
 
-    const std::vector<Answer> answers = answers_of(inner, markup);
+    std::vector<Answer>& answers = answers_;
+    answers_of(inner, markup, answers);
     const auto rights =
         std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
     if (std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.weighted; }))
@@ -320,6 +339,7 @@ class GiftReader {
   int line_ = 0;
   std::string joined_;
   std::string text_;
+  std::vector<Answer> answers_;
   BankQuestion taken_;
 };
 

@@ -65,19 +65,27 @@ std::optional<std::uint8_t> cp437_byte_of(char32_t code) {
   return upper.byte_of(code);
 }
 
-// The length of the run of printable ASCII and blanks (32 to 126) at text[at], eight bytes
-// at a time while it lasts.
-std::size_t printable_run(std::string_view text, std::size_t at) {
+// The length of the run at text[at] of printable ASCII and blanks (32 to 126) in which no two
+// blanks stand together, eight bytes at a time while it lasts.
+std::size_t word_run(std::string_view text, std::size_t at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
   std::size_t end = at;
+  std::uint64_t blank_before = 0;  // bit 7 when the last byte of the word before is a blank
   for (std::uint64_t x; end + 8 <= text.size(); end += 8) {
     std::memcpy(&x, text.data() + end, 8);
     const std::uint64_t del = x ^ (kOnes * 127);
     if (((x & kHigh) | ((x - kOnes * 32) & ~x & kHigh) | ((del - kOnes) & ~del & kHigh)) != 0)
       break;
+    const std::uint64_t v = x ^ (kOnes * ' ');
+    const std::uint64_t blanks = ~(((v & kLow) + kLow) | v | kLow);  // bit 7 of each blank byte
+    if ((blanks & ((blanks >> 8) | blank_before)) != 0) break;
+    blank_before = (blanks >> 56) & 0x80;
   }
-  while (end < text.size() && static_cast<unsigned char>(text[end] - 0x20) < 0x5F) ++end;
+  while (end < text.size() && static_cast<unsigned char>(text[end] - 0x20) < 0x5F &&
+         !(text[end] == ' ' && end > at && text[end - 1] == ' '))
+    ++end;
   return end - at;
 }
 
@@ -115,9 +123,9 @@ std::size_t normalize(std::string_view in, std::string& out, bool& ascii, bool& 
     chars += count;
   };
   for (std::size_t at = 0; at < in.size();) {
-    if (const std::size_t run = printable_run(in, at); run > 0) {
-      // Words with single blanks between them go whole; blanks at either end of the run,
-      // or two together, the slow way.
+    if (const std::size_t run = word_run(in, at); run > 0) {
+      // Words with single blanks between them go whole; a blank at either end of the run is
+      // one to come.
       std::string_view piece = in.substr(at, run);
       at += run;
       while (!piece.empty() && piece.front() == ' ') {
@@ -127,21 +135,7 @@ std::size_t normalize(std::string_view in, std::string& out, bool& ascii, bool& 
       std::size_t trailing = 0;
       while (trailing < piece.size() && piece[piece.size() - 1 - trailing] == ' ') ++trailing;
       piece.remove_suffix(trailing);
-      bool doubled = false;
-      for (std::size_t i = 1; i < piece.size(); ++i) doubled |= piece[i] == ' ' && piece[i - 1] == ' ';
-      if (!doubled) {
-        if (!piece.empty()) put(piece, piece.size());
-      } else {
-        for (std::size_t i = 0; i < piece.size();) {
-          const auto space = std::min(piece.find(' ', i), piece.size());
-          if (space > i) put(piece.substr(i, space - i), space - i);
-          i = space;
-          while (i < piece.size() && piece[i] == ' ') {
-            blank = true;
-            ++i;
-          }
-        }
-      }
+      if (!piece.empty()) put(piece, piece.size());
       if (trailing > 0) blank = true;
       if (at == in.size()) break;
     }
