@@ -1,17 +1,15 @@
 #include "tools/grade_tool.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <numeric>
+#include <memory>
 #include <ostream>
 
 #include "files/csv.hpp"
 #include "files/replace_file.hpp"
-#include "files/whole_file.hpp"
 #include "text/cp437.hpp"
 #include "text/rounding.hpp"
+#include "tools/csv_stream.hpp"
 
 namespace zf {
 
@@ -19,45 +17,40 @@ namespace {
 
 constexpr std::size_t kShownValue = 20;
 constexpr std::size_t kQuestionWords = 40;
+constexpr std::uint8_t kNoAnswer = 0xFF;
+// Sheet rows go out in pieces of about this size.
+constexpr std::size_t kOutPiece = std::size_t{1} << 16;
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
                  [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
+  return out;
 }
 
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && is_blank(text[first])) ++first;
+  while (end > first && is_blank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
-// True when the text is valid UTF-8 that holds a character above 127.
-bool is_utf8_beyond_ascii(std::string_view text) {
-  bool beyond = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const std::size_t length = utf8_length_at(text, pos);
-    if (length == 0) return false;
-    beyond = true;
-    pos += length;
-  }
-  return beyond;
-}
+// A field of a sheet: without the blanks around it and without a formula guard.
+std::string_view sheet_field(std::string_view field) { return unguarded_field(trimmed(field)); }
 
 // A value of the file as a message quotes it: short, printable, UTF-8.
 // The whole value decides whether it is UTF-8; a UTF-8 value is cut before a character, never
 // inside one.
-std::string shown(const std::string& value) {
+std::string shown(std::string_view value) {
   const bool utf8 = is_utf8_beyond_ascii(value);
   std::size_t cut = std::min(value.size(), kShownValue);
   while (utf8 && cut > 0 && cut < value.size() &&
          (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
     --cut;
-  std::string text = value.substr(0, cut);
+  std::string text(value.substr(0, cut));
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 32) c = '?';
   }
@@ -72,10 +65,8 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-// The first words of a question, cut at a word end, in UTF-8.
-std::string first_words(const std::string& text) {
-  std::string words = text;
-  if (!is_utf8_beyond_ascii(words)) words = cp437_to_utf8(words);
+// The first words of a question, cut at a word end.
+std::string first_words(const std::string& words) {
   std::size_t chars = 0;
   std::size_t cut = std::string::npos;
   std::size_t last_blank = std::string::npos;
@@ -92,66 +83,169 @@ std::string first_words(const std::string& text) {
   return words.substr(0, last_blank != std::string::npos ? last_blank : cut) + " ...";
 }
 
-// The answers of one sheet; empty with the reason in why when a character cannot be graded.
-std::vector<int> answers_of(const std::string& text, int choices, std::string& why) {
-  std::vector<int> answers;
-  answers.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+// The characters of an answers field: one a byte, or one a UTF-8 character when the whole
+// field is UTF-8 beyond ASCII.
+struct Characters {
+  std::string_view text;
+  bool utf8 = false;
+  std::size_t count() const {
+    if (!utf8) return text.size();
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+  }
+};
+
+Characters characters_of(std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+  return {text, !ascii && is_utf8_beyond_ascii(text)};
+}
+
+// The answers of one sheet into answers (kNoAnswer for none); false with the reason in why. An
+// answers field of the form's length is taken as written; any other loses the blanks around it.
+bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uint8_t>& answers,
+                std::string& why) {
+  const auto questions = static_cast<std::size_t>(key.question_count);
+  Characters given = characters_of(field);
+  if (given.count() != questions) given = characters_of(trimmed(field));
+  const std::size_t count = given.count();
+  if (count != questions) {
+    why = std::to_string(count) + " answers where the form has " + std::to_string(questions);
+    return false;
+  }
+  answers.resize(questions);
+  const std::string_view text = given.text;
+  std::size_t i = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++i) {
+    const char c = text[pos];
+    const std::size_t length = given.utf8 && (c & 0x80) ? utf8_length_at(text, pos) : 1;
     const auto at = [i] { return " at position " + std::to_string(i + 1); };
     if (c == ' ' || c == '-') {
-      answers.push_back(-1);
+      answers[i] = kNoAnswer;
     } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
       const int index = (c | 0x20) - 'a';
-      if (index >= choices) {
-        why = "the letter " + std::string(1, c) + at() + " is past the " + std::to_string(choices) +
-              " choices";
-        return {};
+      if (index >= key.choice_count) {
+        why = "the letter " + std::string(1, c) + at() + " is past the " +
+              std::to_string(key.choice_count) + " choices";
+        return false;
       }
-      answers.push_back(index);
+      answers[i] = static_cast<std::uint8_t>(index);
     } else {
-      why = shown(std::string(1, c)) + at() + " is not a letter, a blank or -";
-      return {};
+      why = shown(text.substr(pos, length)) + at() + " is not a letter, a blank or -";
+      return false;
+    }
+    pos += length;
+  }
+  return true;
+}
+
+// The students graded so far, each with the line of its sheet: names held once in blocks that
+// never move, found by their hash.
+class StudentLines {
+ public:
+  // The line the student was first graded on, or 0 when this is the first time (then kept).
+  std::size_t seen(std::string_view student, std::size_t line) {
+    if (entries_.size() * 2 >= slots_.size()) grow();
+    const std::size_t hash = std::hash<std::string_view>{}(student);
+    for (std::size_t s = hash & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
+      if (slots_[s] == 0) {
+        entries_.push_back({hash, keep(student), line});
+        slots_[s] = static_cast<std::uint32_t>(entries_.size());
+        return 0;
+      }
+      const Entry& e = entries_[slots_[s] - 1];
+      if (e.hash == hash && e.name == student) return e.line;
     }
   }
-  return answers;
-}
 
-void score(const ReadKey& key, Sheet& sheet) {
-  const ReadFormKey& form = key.forms.at(sheet.form);
-  for (std::size_t i = 0; i < sheet.answers.size(); ++i) {
-    const int answer = sheet.answers[i];
-    if (answer < 0) {
-      ++sheet.blank;
-    } else if (answer == right_index(form.orders[i])) {
-      ++sheet.correct;
-    } else {
-      ++sheet.wrong;
+ private:
+  struct Entry {
+    std::size_t hash;
+    std::string_view name;
+    std::size_t line;
+  };
+  std::string_view keep(std::string_view name) {
+    if (blocks_.empty() || used_ + name.size() > kBlock) {
+      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, name.size())));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(name.begin(), name.end(), at);
+    used_ += name.size();
+    return {at, name.size()};
+  }
+  void grow() {
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+      std::size_t s = entries_[n].hash & (slots_.size() - 1);
+      while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = static_cast<std::uint32_t>(n + 1);
     }
   }
-}
 
-std::string sheets_csv(const std::vector<Sheet>& sheets, int questions) {
-  std::string out = csv_row({"student", "form", "correct", "wrong", "blank", "percent"});
-  for (const Sheet& s : sheets) {
-    const double percent = questions > 0 ? 100.0 * s.correct / questions : 0;
-    out += csv_row({s.student, std::string(1, s.form), std::to_string(s.correct),
-                    std::to_string(s.wrong), std::to_string(s.blank), fixed(percent, 1)});
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;
+};
+
+// The sheets' table, written as they come: to OUT.CSV through its temporary, or to standard
+// output.
+class SheetTable {
+ public:
+  SheetTable(const ReadKey& key, std::ostream& out, ReplacementFile* file)
+      : out_(out), file_(file) {
+    const int questions = key.question_count;
+    numbers_.reserve(static_cast<std::size_t>(questions) + 1);
+    percents_.reserve(static_cast<std::size_t>(questions) + 1);
+    for (int n = 0; n <= questions; ++n) {
+      numbers_.push_back(std::to_string(n));
+      percents_.push_back(fixed(questions > 0 ? 100.0 * n / questions : 0, 1));
+    }
+    rows_ = csv_row({"student", "form", "correct", "wrong", "blank", "percent"});
   }
-  return out;
-}
+  void add(const GradedSheet& s) {
+    append_csv_field(rows_, s.student);
+    rows_ += ',';
+    rows_ += s.form;
+    for (const int n : {s.correct, s.wrong, s.blank}) {
+      rows_ += ',';
+      rows_ += numbers_[static_cast<std::size_t>(n)];
+    }
+    rows_ += ',';
+    rows_ += percents_[static_cast<std::size_t>(s.correct)];
+    rows_ += "\r\n";
+    if (rows_.size() >= kOutPiece) flush();
+  }
+  void flush() {
+    if (file_) {
+      file_->write(rows_);
+    } else {
+      out_.write(rows_.data(), static_cast<std::streamsize>(rows_.size()));
+    }
+    rows_.clear();
+  }
 
-std::string analysis_text(const ReadKey& key, const std::vector<Sheet>& sheets) {
-  const int n = static_cast<int>(sheets.size());
+ private:
+  std::ostream& out_;
+  ReplacementFile* file_;
+  std::vector<std::string> numbers_;
+  std::vector<std::string> percents_;
+  std::string rows_;
+};
+
+std::string analysis_text(const ReadKey& key, const GradeTally& tally) {
+  const int n = tally.sheets;
   std::string out = "Item analysis of " + std::to_string(n) + " sheet" + (n == 1 ? "" : "s");
   if (n == 0) return out + ".\n";
   const int group = group_size(n);
   out += "; top and bottom 27%: " + std::to_string(group) + " sheet" + (group == 1 ? "" : "s") +
          " each.\n";
   out += "question  right  discrimination  wrong choices picked (choice:times)  text\n";
-  const std::vector<ItemFigures> items = item_analysis(key, sheets);
+  const std::vector<ItemFigures> items = item_analysis(key, tally);
   for (int q = 1; q <= key.question_count; ++q) {
-    const ItemFigures& item = items[q - 1];
+    const ItemFigures& item = items[static_cast<std::size_t>(q - 1)];
     char lead[64];
     std::snprintf(lead, sizeof lead, "%8d  %5.2f  %14.2f  ", q, item.right_share,
                   item.discrimination);
@@ -161,20 +255,50 @@ std::string analysis_text(const ReadKey& key, const std::vector<Sheet>& sheets) 
       picked += std::to_string(c + 2) + ":" + std::to_string(item.wrong_picked[c]);
     }
     if (picked.size() < 35) picked.resize(35, ' ');
-    out += lead + picked + "  " + first_words(key.texts[q - 1]) + "\n";
+    out += lead + picked + "  " + first_words(key.texts[static_cast<std::size_t>(q - 1)]) + "\n";
   }
   return out;
 }
 
+// The weight of each score in a group of size places taken from the scores in order (best
+// first for the top): 1 for a score wholly in, places left / sheets tied for the score where
+// the group ends, 0 beyond.
+std::vector<double> group_weights(const std::vector<std::uint32_t>& sheets_by_score, bool top,
+                                  int places) {
+  std::vector<double> weights(sheets_by_score.size(), 0.0);
+  std::uint64_t left = static_cast<std::uint64_t>(places);
+  for (std::size_t k = 0; k < sheets_by_score.size() && left > 0; ++k) {
+    const std::size_t s = top ? sheets_by_score.size() - 1 - k : k;
+    const std::uint64_t tied = sheets_by_score[s];
+    if (tied == 0) continue;
+    if (tied <= left) {
+      weights[s] = 1.0;
+      left -= tied;
+    } else {
+      weights[s] = static_cast<double>(left) / static_cast<double>(tied);
+      left = 0;
+    }
+  }
+  return weights;
+}
+
 }  // namespace
 
-bool read_sheets(const std::string& name, const std::string& text, const ReadKey& key,
-                 std::vector<Sheet>& sheets, std::vector<std::string>& problems,
-                 std::vector<std::string>& notes, std::string& error) {
-  CsvReader reader(text);
-  CsvRecord record;
-  if (!reader.next(record)) {
-    error = name + ": no header row (student,form,answers)";
+bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, GradeTally& tally,
+                  const std::function<void(const GradedSheet&)>& graded,
+                  const std::function<void(const std::string&)>& message, bool& left_out,
+                  std::string& error) {
+  const auto questions = static_cast<std::size_t>(key.question_count);
+  const auto choices = static_cast<std::size_t>(key.choice_count);
+  tally = GradeTally{};
+  tally.sheets_by_score.assign(questions + 1, 0);
+  tally.right_by_score.resize(questions + 1);
+  tally.picked.assign(questions * choices, 0);
+  CsvLine record;
+  if (!rows.next(record)) {
+    error = rows.failure().empty()
+                ? name + ": no header row (student,form,answers)"
+                : name + ":" + std::to_string(rows.failure_line()) + ": " + rows.failure();
     return false;
   }
   const std::string at_header = name + ":" + std::to_string(record.line) + ": ";
@@ -184,7 +308,7 @@ bool read_sheets(const std::string& name, const std::string& text, const ReadKey
   }
   int student = -1, form = -1, answers = -1;
   for (std::size_t f = 0; f < record.fields.size(); ++f) {
-    const std::string column = lower(trimmed(record.fields[f]));
+    const std::string column = lower(sheet_field(record.fields[f]));
     int* slot = column == "student"   ? &student
                 : column == "form"    ? &form
                 : column == "answers" ? &answers
@@ -192,7 +316,7 @@ bool read_sheets(const std::string& name, const std::string& text, const ReadKey
     if (slot && *slot < 0) {
       *slot = static_cast<int>(f);
     } else {
-      notes.push_back(at_header + "the column " + shown(record.fields[f]) + " is not used");
+      message(at_header + "the column " + shown(record.fields[f]) + " is not used");
     }
   }
   for (const auto& [slot, column] :
@@ -203,127 +327,164 @@ bool read_sheets(const std::string& name, const std::string& text, const ReadKey
     }
   }
   const std::size_t width = record.fields.size();
-  while (reader.next(record)) {
+  std::vector<std::uint8_t> given;
+  StudentLines students;
+  while (rows.next(record)) {
     const std::string where = name + ":" + std::to_string(record.line) + ": ";
+    const auto leave_out = [&](const std::string& why) {
+      message(where + why);
+      left_out = true;
+    };
     if (!record.error.empty()) {
-      problems.push_back(where + record.error);
+      leave_out(record.error);
       continue;
     }
     // A row of empty fields, as spreadsheets leave behind, is no sheet.
     if (std::all_of(record.fields.begin(), record.fields.end(),
-                    [](const std::string& f) { return trimmed(f).empty(); }))
+                    [](std::string_view f) { return trimmed(f).empty(); }))
       continue;
     if (record.fields.size() != width) {
-      problems.push_back(where + std::to_string(record.fields.size()) +
-                         " fields where the header has " + std::to_string(width));
+      leave_out(std::to_string(record.fields.size()) + " fields where the header has " +
+                std::to_string(width));
       continue;
     }
-    Sheet sheet;
-    sheet.student = record.fields[student];
-    const std::string letter = trimmed(record.fields[form]);
-    if (letter.size() != 1 || !key.forms.count(static_cast<char>(letter[0] & ~0x20))) {
-      problems.push_back(where + "the form " + shown(letter) + " is not in the key");
-      continue;
-    }
-    sheet.form = static_cast<char>(letter[0] & ~0x20);
-    const std::string& given = record.fields[answers];
-    if (given.size() != static_cast<std::size_t>(key.question_count)) {
-      problems.push_back(where + std::to_string(given.size()) + " answers where the form has " +
-                         std::to_string(key.question_count));
+    const std::string_view letter = sheet_field(record.fields[static_cast<std::size_t>(form)]);
+    const ReadFormKey* sheet_form =
+        letter.size() == 1 ? key.form(static_cast<char>(letter[0] & ~0x20)) : nullptr;
+    if (!sheet_form) {
+      leave_out("the form " + shown(letter) + " is not in the key");
       continue;
     }
     std::string why;
-    sheet.answers = answers_of(given, key.choice_count, why);
-    if (!why.empty()) {
-      problems.push_back(where + why);
+    if (!answers_of(unguarded_field(record.fields[static_cast<std::size_t>(answers)]), key, given,
+                    why)) {
+      leave_out(why);
       continue;
     }
-    score(key, sheet);
-    sheets.push_back(std::move(sheet));
+    GradedSheet sheet;
+    sheet.line = record.line;
+    sheet.student = sheet_field(record.fields[static_cast<std::size_t>(student)]);
+    sheet.form = sheet_form->letter;
+    for (std::size_t i = 0; i < questions; ++i) {
+      if (given[i] == kNoAnswer) {
+        ++sheet.blank;
+      } else if (given[i] == sheet_form->right[i]) {
+        ++sheet.correct;
+      }
+    }
+    sheet.wrong = key.question_count - sheet.correct - sheet.blank;
+    const auto score = static_cast<std::size_t>(sheet.correct);
+    ++tally.sheets;
+    ++tally.sheets_by_score[score];
+    std::vector<std::uint32_t>& right = tally.right_by_score[score];
+    if (right.empty()) right.assign(questions, 0);
+    for (std::size_t i = 0; i < questions; ++i) {
+      const std::uint8_t answer = given[i];
+      if (answer == kNoAnswer) continue;
+      const auto q = static_cast<std::size_t>(sheet_form->questions[i] - 1);
+      if (answer == sheet_form->right[i]) {
+        ++right[q];
+      } else {
+        ++tally.picked[q * choices + sheet_form->choices[i * choices + answer] - 1];
+      }
+    }
+    graded(sheet);
+    if (!sheet.student.empty()) {
+      const std::size_t first = students.seen(sheet.student, record.line);
+      if (first != 0) {
+        message(where + "the student " + shown(sheet.student) + " is on line " +
+                std::to_string(first) + " too");
+        left_out = true;
+      }
+    }
+  }
+  if (!rows.failure().empty()) {
+    error = name + ":" + std::to_string(rows.failure_line()) + ": " + rows.failure();
+    return false;
   }
   return true;
 }
 
 int group_size(int sheets) { return std::max(1, static_cast<int>(round_to_long(0.27 * sheets))); }
 
-std::vector<ItemFigures> item_analysis(const ReadKey& key, const std::vector<Sheet>& sheets) {
-  std::vector<ItemFigures> items(static_cast<std::size_t>(key.question_count));
-  for (ItemFigures& item : items)
-    item.wrong_picked.assign(static_cast<std::size_t>(std::max(key.choice_count - 1, 0)), 0);
-  if (sheets.empty()) return items;
-  std::vector<std::size_t> ranked(sheets.size());
-  std::iota(ranked.begin(), ranked.end(), 0);
-  std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
-    return sheets[a].correct > sheets[b].correct;
-  });
-  const auto group = static_cast<std::size_t>(group_size(static_cast<int>(sheets.size())));
-  std::vector<int> right(items.size()), top(items.size()), bottom(items.size());
-  for (std::size_t rank = 0; rank < ranked.size(); ++rank) {
-    const Sheet& sheet = sheets[ranked[rank]];
-    const ReadFormKey& form = key.forms.at(sheet.form);
-    for (std::size_t i = 0; i < sheet.answers.size(); ++i) {
-      const int answer = sheet.answers[i];
-      if (answer < 0) continue;
-      const auto q = static_cast<std::size_t>(form.questions[i] - 1);
-      // Right as the key has it; with more than nine choices a digit may stand for two.
-      const int choice = choice_of_digit(form.orders[i][static_cast<std::size_t>(answer)]);
-      if (answer == right_index(form.orders[i])) {
-        ++right[q];
-        if (rank < group) ++top[q];
-        if (rank >= ranked.size() - group) ++bottom[q];
-      } else if (choice >= 2 && choice - 2 < static_cast<int>(items[q].wrong_picked.size())) {
-        ++items[q].wrong_picked[static_cast<std::size_t>(choice - 2)];
-      }
-    }
+std::vector<ItemFigures> item_analysis(const ReadKey& key, const GradeTally& tally) {
+  const auto questions = static_cast<std::size_t>(key.question_count);
+  const auto choices = static_cast<std::size_t>(key.choice_count);
+  std::vector<ItemFigures> items(questions);
+  for (std::size_t q = 0; q < questions; ++q) {
+    ItemFigures& item = items[q];
+    item.wrong_picked.assign(choices > 1 ? choices - 1 : 0, 0);
+    for (std::size_t c = 2; c <= choices && c <= 10; ++c)
+      item.wrong_picked[c - 2] = static_cast<int>(tally.picked[q * choices + c - 1]);
   }
-  for (std::size_t q = 0; q < items.size(); ++q) {
-    items[q].right_share = static_cast<double>(right[q]) / static_cast<double>(sheets.size());
-    items[q].discrimination = static_cast<double>(top[q] - bottom[q]) / static_cast<double>(group);
+  if (tally.sheets == 0) return items;
+  const int group = group_size(tally.sheets);
+  const std::vector<double> top = group_weights(tally.sheets_by_score, true, group);
+  const std::vector<double> bottom = group_weights(tally.sheets_by_score, false, group);
+  for (std::size_t q = 0; q < questions; ++q) {
+    std::uint64_t right = 0;
+    double in_top = 0;
+    double in_bottom = 0;
+    for (std::size_t s = 0; s < tally.right_by_score.size(); ++s) {
+      if (tally.right_by_score[s].empty()) continue;
+      const std::uint32_t n = tally.right_by_score[s][q];
+      right += n;
+      in_top += top[s] * n;
+      in_bottom += bottom[s] * n;
+    }
+    items[q].right_share = static_cast<double>(right) / tally.sheets;
+    items[q].discrimination = (in_top - in_bottom) / group;
   }
   return items;
 }
 
 int run_grade(const std::string& key_file, const std::string& answers_file,
               const std::string& out_file, std::ostream& out, std::ostream& err) {
-  std::string key_text;
-  std::string answers_text;
-  for (const auto& [file, text] :
-       {std::pair{&key_file, &key_text}, std::pair{&answers_file, &answers_text}}) {
-    const WholeFileStatus status = read_whole_file(*file, *text);
-    if (status != WholeFileStatus::kRead) {
-      err << *file << ": cannot read: " << whole_file_reason(status) << "\n";
+  CsvStream key_rows;
+  CsvStream answer_rows;
+  std::string why;
+  for (const auto& [file, rows] :
+       {std::pair{&key_file, &key_rows}, std::pair{&answers_file, &answer_rows}}) {
+    if (!rows->open(*file, why)) {
+      err << *file << ": cannot read: " << why << "\n";
       return 2;
     }
   }
   ReadKey key;
   std::string error;
-  if (!read_key_manifest(key_file, key_text, key, error) ||
+  if (!read_key_manifest(key_file, key_rows, key, error) ||
       !check_exam_files(key_file, key, error)) {
     err << error << "\n";
     return 2;
   }
-  std::vector<Sheet> sheets;
-  std::vector<std::string> problems;
-  std::vector<std::string> notes;
-  const bool usable = read_sheets(answers_file, answers_text, key, sheets, problems, notes, error);
-  for (const std::string& note : notes) err << note << "\n";
-  for (const std::string& problem : problems) err << problem << "\n";
+  if (!out_file.empty() && (same_file(out_file, key_file) || same_file(out_file, answers_file))) {
+    err << out_file << ": cannot write: it is one of the input files\n";
+    return 2;
+  }
+  ReplacementFile file;
+  if (!out_file.empty() && !file.open(out_file, why)) {
+    err << out_file << ": cannot write: " << why << "\n";
+    return 2;
+  }
+  SheetTable table(key, out, out_file.empty() ? nullptr : &file);
+  GradeTally tally;
+  bool left_out = false;
+  const bool usable = grade_sheets(
+      answers_file, answer_rows, key, tally, [&](const GradedSheet& s) { table.add(s); },
+      [&](const std::string& line) { err << line << "\n"; }, left_out, error);
   if (!usable) {
     err << error << "\n";
     return 2;
   }
-  const std::string table = sheets_csv(sheets, key.question_count);
+  table.flush();
   if (out_file.empty()) {
-    out << table << "\n";
-  } else if (same_file(out_file, key_file) || same_file(out_file, answers_file)) {
-    err << out_file << ": cannot write: it is one of the input files\n";
-    return 2;
-  } else if (!replace_file(out_file, table, error)) {
-    err << out_file << ": cannot write: " << error << "\n";
+    out << "\n";
+  } else if (!file.commit(why)) {
+    err << out_file << ": cannot write: " << why << "\n";
     return 2;
   }
-  out << analysis_text(key, sheets);
-  return problems.empty() ? 0 : 1;
+  out << analysis_text(key, tally);
+  return left_out ? 1 : 0;
 }
 
 }  // namespace zf

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/csv.hpp"
 #include "support/exams_support.hpp"
 
@@ -51,19 +53,20 @@ class Grade : public ::testing::Test {
   TempDir dir_;
 };
 
-// Ranked by score (ties in file order): ann 3, bob 3, fay 2, cy 1, eve 1, dee 0. Six sheets
-// make groups of round(0.27 * 6) = 2: top ann and bob, bottom eve and dee.
-//   q1: right ann, bob, eve (3 of 6: 0.50); top 2/2, bottom 1/2 (eve): 0.50; choice 2 by dee
-//       and fay, choice 3 by cy.
-//   q2: right ann, bob, cy, fay (0.67); top 2/2, bottom 0/2: 1.00; choice 3 by dee and eve.
-//   q3: right ann, bob, fay (0.50; cy left it blank); top 2/2, bottom 0/2: 1.00; choice 2 by
-//       dee and eve.
+// Ranked by score: ann 3, bob 3, fay 2, cy 1, eve 1, dee 0. Six sheets make groups of
+// round(0.27 * 6) = 2: top ann and bob; bottom dee and, for the one place left, cy and eve
+// tied at 1 with the weight 1/2 each.
+//   q1: right ann, bob, eve (3 of 6: 0.50); top 2, bottom 1/2 (eve): (2 - 0.5) / 2 = 0.75;
+//       choice 2 by dee and fay, choice 3 by cy.
+//   q2: right ann, bob, cy, fay (0.67); top 2, bottom 1/2 (cy): 0.75; choice 3 by dee and eve.
+//   q3: right ann, bob, fay (0.50; cy left it blank); top 2, bottom 0: 1.00; choice 2 by dee
+//       and eve.
 const std::string kAnalysis =
     "Item analysis of 6 sheets; top and bottom 27%: 2 sheets each.\n"
     "question  right  discrimination  wrong choices picked (choice:times)  text\n"
-    "       1   0.50            0.50  2:2 3:1                              Who reached Florida "
+    "       1   0.50            0.75  2:2 3:1                              Who reached Florida "
     "in 1513?\n"
-    "       2   0.67            1.00  2:0 3:2                              Who founded Quebec in "
+    "       2   0.67            0.75  2:0 3:2                              Who founded Quebec in "
     "1608?\n"
     "       3   0.50            1.00  2:2 3:0                              Which river did "
     "Jacques Cartier sail up ...\n";
@@ -85,6 +88,41 @@ TEST_F(Grade, SheetsAndAnItemAnalysisWorkedOutByHand) {
   EXPECT_EQ(to_file.status, 1);
   EXPECT_EQ(read_bytes(dir_ / "OUT.CSV"), kSheets);
   EXPECT_EQ(to_file.out, kAnalysis);
+}
+
+// Ten sheets of form A (right: BAC), groups of round(2.7) = 3, ties at both cuts:
+//   top: kim (3) whole, and ari, zoe, bea tied at 2 for two places: 2/3 each;
+//   bottom: ned and eli (0) whole, and lou, cal, max, dan tied at 1 for one place: 1/4 each.
+//   q1 (position 2): right kim, ari, bea, cal (0.40); top 1 + 2 * 2/3, bottom 1/4 (cal):
+//       (2.333 - 0.25) / 3 = 0.69; choice 3 by zoe, choice 2 by dan and ned.
+//   q2 (position 1): right kim, ari, zoe, lou, dan (0.50); top 1 + 2 * 2/3, bottom 2 * 1/4:
+//       0.61; choice 3 by bea, choice 2 by ned.
+//   q3 (position 3): right kim, zoe, bea, max (0.40); top 2.333, bottom 1/4 (max): 0.69;
+//       choice 3 by ari and ned, choice 2 by dan.
+TEST_F(Grade, SheetsTiedAtTheCutShareItsPlacesWhateverTheOrderOfTheRows) {
+  const std::vector<std::string> rows = {"kim,A,BAC", "ari,A,BAA", "zoe,A,BBC", "bea,A,CAC",
+                                         "lou,A,B--", "cal,A,-A-", "max,A,--C", "dan,A,BCB",
+                                         "ned,A,ACA", "eli,A,---"};
+  const std::string table =
+      "Item analysis of 10 sheets; top and bottom 27%: 3 sheets each.\n"
+      "question  right  discrimination  wrong choices picked (choice:times)  text\n"
+      "       1   0.40            0.69  2:2 3:1                              Who reached "
+      "Florida in 1513?\n"
+      "       2   0.50            0.61  2:1 3:1                              Who founded Quebec "
+      "in 1608?\n"
+      "       3   0.40            0.69  2:1 3:2                              Which river did "
+      "Jacques Cartier sail up ...\n";
+  const std::vector<std::string> reversed(rows.rbegin(), rows.rend());
+  std::vector<std::string> by_name = rows;
+  std::sort(by_name.begin(), by_name.end());
+  using Rows = const std::vector<std::string>*;
+  for (const Rows order : {Rows{&rows}, Rows{&reversed}, Rows{&by_name}}) {
+    std::string answers = "student,form,answers\r\n";
+    for (const std::string& row : *order) answers += row + "\r\n";
+    const auto r = grade(kKey, answers, true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, table) << order->front();
+  }
 }
 
 TEST_F(Grade, FiguresOfTheAnalysis) {
@@ -158,7 +196,26 @@ TEST_F(Grade, BadAnswerFilesAreToldByLine) {
       {"Answers,CLASS,Student,form\nBAC,7b,ann,A\n", 0, "1: the column 'CLASS' is not used",
        "ann,A,3,0,0,100.0"},
       {head + "ann,A\r\n", 1, "2: 2 fields where the header has 3", ""},
+      // Blanks around every field are dropped (a blank after each comma), the answers' too
+      // unless they have the form's length as written; a blank inside is no answer.
+      {head + "ann, A, BAC\r\n", 0, "", "ann,A,3,0,0,100.0"},
+      {head + " ann ,\tA , B C \r\n", 0, "", "ann,A,2,0,1,66.7"},
+      {head + "ann,A, BA\r\n", 0, "", "ann,A,0,2,1,0.0"},
       {head + "ann,A,B1C\r\n", 1, "2: '1' at position 2 is not a letter, a blank or -", ""},
+      // A UTF-8 letter is shown as itself and counted as one character; a byte of the PC
+      // character set as its letter.
+      {head + "ann,A,B\xc3\xa9"
+              "C\r\n",
+       1, "2: '\xc3\xa9' at position 2 is not a letter, a blank or -", ""},
+      {head + "ann,A,B\x82"
+              "C\r\n",
+       1, "2: '\xc3\xa9' at position 2 is not a letter, a blank or -", ""},
+      {head + "ann,A,BA\xc3\xa9"
+              "C\r\n",
+       1, "2: 4 answers where the form has 3", ""},
+      // The same student twice: both graded, both lines named.
+      {head + "ann,A,BAC\r\nbob,B,ACC\r\n ann ,B,ACA\r\n", 1,
+       "4: the student 'ann' is on line 2 too", "ann,B,2,1,0,66.7"},
       {head + "ann,A,\"BAC\r\n", 1, "2: a quoted field is not closed", ""},
       {head + "ann,A,\"BA\"C\r\n", 1, "2: text after a closing quote", ""},
       {head + "ann,A," + std::string(2 << 20, 'A') + "\r\n", 1, "2: a field is longer than 1 MB",
@@ -266,6 +323,47 @@ TEST_F(Grade, AKeyThatDoesNotMatchItsExamFilesIsRefused) {
   EXPECT_EQ(block.status, 2);
   EXPECT_EQ(block.err, path("FREN_KEY.CSV") +
                            ": does not match FREN_B.EXM: its answer key differs at position 4\n");
+}
+
+// Every choice line is compared: a) and b) of a question swapped on one form no longer read
+// as the same choices on the other form. The key finds its exam files by its own name in any
+// case, and under any other name by the files that show its questions.
+TEST_F(Grade, SwappedChoiceLinesAreRefusedWhateverTheKeyIsCalled) {
+  TempDir tests;
+  write_bytes(tests / "FREN.TST", simple_test("Graded", 4));
+  run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}", drive_args(tests, dir_));
+  write_bytes(dir_ / "ANS.CSV", "student,form,answers\r\n");
+  std::vector<std::string> lines = split_crlf(read_bytes(dir_ / "FREN_A.EXM"));
+  std::size_t a = 0;
+  while (a < lines.size() && lines[a].rfind("    a) ", 0) != 0) ++a;
+  ASSERT_LT(a + 1, lines.size());
+  ASSERT_EQ(lines[a + 1].rfind("    b) ", 0), 0u);
+  std::swap(lines[a][4], lines[a + 1][4]);
+  std::swap(lines[a], lines[a + 1]);
+  std::string exam;
+  for (const std::string& line : lines) exam += line + "\r\n";
+  write_bytes(dir_ / "FREN_A.EXM", exam);
+
+  std::filesystem::rename(dir_ / "FREN_KEY.CSV", dir_ / "fren_key.csv");
+  for (const std::string name : {"fren_key.csv", "midterm.csv"}) {
+    if (name != "fren_key.csv") std::filesystem::rename(dir_ / "fren_key.csv", dir_ / name);
+    const auto r = run_tool({"--grade", path(name), path("ANS.CSV")});
+    EXPECT_EQ(r.status, 2) << name;
+    const std::string lead = path(name) + ": does not match FREN_B.EXM: FREN_B.EXM:";
+    EXPECT_EQ(r.err.rfind(lead, 0), 0u) << r.err;
+    const auto on_a = r.err.find(" reads otherwise on FREN_A.EXM:");
+    ASSERT_NE(on_a, std::string::npos) << r.err;
+    const std::string line_a = r.err.substr(on_a + 31);
+    EXPECT_TRUE(line_a == std::to_string(a + 1) + "\n" || line_a == std::to_string(a + 2) + "\n")
+        << r.err;
+  }
+  // With the lines back in place the same key grades.
+  std::swap(lines[a][4], lines[a + 1][4]);
+  std::swap(lines[a], lines[a + 1]);
+  exam.clear();
+  for (const std::string& line : lines) exam += line + "\r\n";
+  write_bytes(dir_ / "FREN_A.EXM", exam);
+  EXPECT_EQ(run_tool({"--grade", path("midterm.csv"), path("ANS.CSV")}).status, 0);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// A CSV file read a record at a time in pieces of every small size gives the records, lines and
+// errors of the reader of the whole text, wherever a piece ends.
+#include "tools/csv_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/exams_support.hpp"
+
+namespace zf::test {
+namespace {
+
+struct Seen {
+  std::size_t line;
+  std::vector<std::string> fields;
+  std::string error;
+  bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> whole_reading(const std::string& text) {
+  std::vector<Seen> out;
+  CsvReader reader(text);
+  for (CsvRecord r; reader.next(r);) out.push_back({r.line, r.fields, r.error});
+  return out;
+}
+
+std::vector<Seen> streamed(CsvStream& stream) {
+  std::vector<Seen> out;
+  for (CsvLine r; stream.next(r);)
+    out.push_back({r.line, std::vector<std::string>(r.fields.begin(), r.fields.end()), r.error});
+  return out;
+}
+
+TEST(CsvStream, PiecesOfAnySizeReadAsTheWholeText) {
+  const std::string texts[] = {
+      "\xEF\xBB\xBFstudent,form,answers\r\nann,A,BAC\r\n\r\n\"Doe, \"\"J\"\"\",B,\"A\r\nC\"\r\n",
+      "a,b\rc,d\r\re,f\n\ng\r\n",
+      "x,\"quoted\"junk,y\r\n\xEF\xBB\xBF"
+      "bom,field\r\n\xEF\xBB\xBF\"q\",1\r\n",
+      "\"open,\r\nnever closed\r\n",
+      "a,\"b\"\"\",\"\"\"\"\r\n\"\"\r\nlast,,",
+      "one\r",
+      "\r\n\r\n",
+      "",
+      "\xEF\xBB",
+  };
+  TempDir dir;
+  for (const std::string& text : texts) {
+    const std::vector<Seen> expected = whole_reading(text);
+    CsvStream memory(text);
+    EXPECT_EQ(streamed(memory), expected) << text;
+    write_bytes(dir / "f.csv", text);
+    for (const std::size_t piece : {1, 2, 3, 4, 5, 7, 11, 4096}) {
+      CsvStream stream;
+      stream.set_piece_size(piece);
+      std::string why;
+      ASSERT_TRUE(stream.open((dir / "f.csv").string(), why)) << why;
+      EXPECT_EQ(streamed(stream), expected) << piece << ": " << text;
+      EXPECT_EQ(stream.failure(), "");
+    }
+  }
+}
+
+TEST(CsvStream, WhatCannotBeReadIsSaid) {
+  TempDir dir;
+  CsvStream stream;
+  std::string why;
+  EXPECT_FALSE(stream.open((dir / "none.csv").string(), why));
+  EXPECT_EQ(why, "no such file");
+  EXPECT_FALSE(stream.open(dir.path().string(), why));
+  EXPECT_EQ(why, "not a regular file");
+
+  // A record that never ends within 16 MB stops the reading at its line.
+  write_bytes(dir / "long.csv", "a,b\r\n\"" + std::string(CsvStream::kMaxRecord + (1 << 20), 'x'));
+  CsvStream long_row;
+  ASSERT_TRUE(long_row.open((dir / "long.csv").string(), why));
+  CsvLine record;
+  EXPECT_TRUE(long_row.next(record));
+  EXPECT_FALSE(long_row.next(record));
+  EXPECT_EQ(long_row.failure(), "a row is longer than 16 MB");
+  EXPECT_EQ(long_row.failure_line(), 2u);
+}
+
+}  // namespace
+}  // namespace zf::test
