@@ -63,6 +63,7 @@ bool CsvStream::fill() {
   if (at_end_) return false;
   owned_.erase(0, pos_);
   pos_ = 0;
+  next_lf_ = std::string_view::npos;
   if (owned_.size() >= kMaxRecord) {
     failure_ = "a row is longer than 16 MB";
     at_end_ = true;
@@ -121,10 +122,13 @@ std::size_t CsvStream::record_end(std::size_t from) const {
 }
 
 void CsvStream::split_plain(std::size_t from, std::size_t to, CsvLine& record) {
+  // No CR or LF stands before to: commas alone end the fields.
+  while (to > from && (text_[to - 1] == '\r' || text_[to - 1] == '\n')) --to;
   std::size_t start = from;
   for (;;) {
-    std::size_t end = start;
-    while (end < to && !ends_field(text_[end])) ++end;
+    const auto* comma =
+        static_cast<const char*>(std::memchr(text_.data() + start, ',', to - start));
+    const std::size_t end = comma ? static_cast<std::size_t>(comma - text_.data()) : to;
     std::string_view field = text_.substr(start, end - start);
     if (field.size() > CsvReader::kMaxField) {
       field = {};
@@ -171,6 +175,26 @@ bool CsvStream::next(CsvLine& record) {
       if (text_[pos_] == '\r' && pos_ + 1 == text_.size() && !at_end_) break;
       pos_ += text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
       ++line_;
+    }
+    // The common line: ended by LF (or CR LF), without a quote or another CR.
+    const char* const start = text_.data() + pos_;
+    const std::size_t held = text_.size() - pos_;
+    // The next LF is searched once for all the records before it (a file of lone CRs).
+    if (next_lf_ == std::string_view::npos || next_lf_ < pos_) {
+      const auto* found = static_cast<const char*>(std::memchr(start, '\n', held));
+      next_lf_ = found ? static_cast<std::size_t>(found - text_.data()) : text_.size();
+    }
+    const char* const lf = next_lf_ < text_.size() ? text_.data() + next_lf_ : nullptr;
+    if (lf && held > 0 && *start != '\r') {
+      const char* body_end = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
+      const auto body = static_cast<std::size_t>(body_end - start);
+      if (!std::memchr(start, '\r', body) && !std::memchr(start, '"', body)) {
+        record.line = line_;
+        split_plain(pos_, pos_ + body, record);
+        pos_ = static_cast<std::size_t>(lf - text_.data()) + 1;
+        ++line_;
+        return true;
+      }
     }
     const std::size_t end = pos_ < text_.size() ? record_end(pos_)
                             : at_end_           ? pos_

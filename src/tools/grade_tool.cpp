@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kShownValue = 20;
 constexpr std::size_t kQuestionWords = 40;
 constexpr std::uint8_t kNoAnswer = 0xFF;
+// The most room the counts by position may take.
+constexpr std::size_t kPositionRoom = std::size_t{4} << 20;
 // Sheet rows go out in pieces of about this size.
 constexpr std::size_t kOutPiece = std::size_t{1} << 16;
 
@@ -101,11 +103,52 @@ Characters characters_of(std::string_view text) {
   return {text, !ascii && is_utf8_beyond_ascii(text)};
 }
 
+// What each byte of an answers field stands for: a letter's index, no answer, or neither.
+constexpr std::uint8_t kNotAnswer = 0xFE;
+struct AnswerBytes {
+  std::uint8_t of[256] = {};
+  constexpr AnswerBytes() {
+    for (std::uint8_t& b : of) b = kNotAnswer;
+    for (int k = 0; k < 26; ++k) {
+      of['A' + k] = static_cast<std::uint8_t>(k);
+      of['a' + k] = static_cast<std::uint8_t>(k);
+    }
+    of[' '] = of['-'] = kNoAnswer;
+  }
+};
+constexpr AnswerBytes kAnswerBytes;
+
+// Why the character at pos (the count-th of the field, from 0) cannot be an answer.
+std::string not_an_answer(std::string_view text, std::size_t pos, std::size_t length,
+                          std::size_t count, int choices) {
+  const char c = text[pos];
+  const std::string at = " at position " + std::to_string(count + 1);
+  if (length == 1 && kAnswerBytes.of[static_cast<unsigned char>(c)] < 26)
+    return "the letter " + std::string(1, c) + at + " is past the " + std::to_string(choices) +
+           " choices";
+  return shown(text.substr(pos, length)) + at + " is not a letter, a blank or -";
+}
+
 // The answers of one sheet into answers (kNoAnswer for none); false with the reason in why. An
 // answers field of the form's length is taken as written; any other loses the blanks around it.
 bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uint8_t>& answers,
                 std::string& why) {
   const auto questions = static_cast<std::size_t>(key.question_count);
+  const auto choices = static_cast<std::uint8_t>(key.choice_count);
+  if (field.size() == questions) {
+    // The common sheet: one byte an answer, looked up and checked once for the whole field.
+    answers.resize(questions);
+    unsigned char high = 0;
+    bool bad = false;
+    for (std::size_t i = 0; i < questions; ++i) {
+      const auto c = static_cast<unsigned char>(field[i]);
+      const std::uint8_t a = kAnswerBytes.of[c];
+      answers[i] = a;
+      high |= c;
+      bad |= a != kNoAnswer && a >= choices;
+    }
+    if (!bad && high < 0x80) return true;
+  }
   Characters given = characters_of(field);
   if (given.count() != questions) given = characters_of(trimmed(field));
   const std::size_t count = given.count();
@@ -115,25 +158,32 @@ bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uin
   }
   answers.resize(questions);
   const std::string_view text = given.text;
-  std::size_t i = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++i) {
-    const char c = text[pos];
-    const std::size_t length = given.utf8 && (c & 0x80) ? utf8_length_at(text, pos) : 1;
-    const auto at = [i] { return " at position " + std::to_string(i + 1); };
-    if (c == ' ' || c == '-') {
-      answers[i] = kNoAnswer;
-    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-      const int index = (c | 0x20) - 'a';
-      if (index >= key.choice_count) {
-        why = "the letter " + std::string(1, c) + at() + " is past the " +
-              std::to_string(key.choice_count) + " choices";
+  if (!given.utf8) {
+    // One byte an answer: looked up, and checked once for the whole field.
+    bool bad = false;
+    for (std::size_t i = 0; i < questions; ++i) {
+      const std::uint8_t a = kAnswerBytes.of[static_cast<unsigned char>(text[i])];
+      answers[i] = a;
+      bad |= a != kNoAnswer && a >= choices;
+    }
+    if (!bad) return true;
+    for (std::size_t i = 0; i < questions; ++i) {
+      if (answers[i] != kNoAnswer && answers[i] >= choices) {
+        why = not_an_answer(text, i, 1, i, key.choice_count);
         return false;
       }
-      answers[i] = static_cast<std::uint8_t>(index);
-    } else {
-      why = shown(text.substr(pos, length)) + at() + " is not a letter, a blank or -";
+    }
+  }
+  std::size_t i = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++i) {
+    const std::size_t length = text[pos] & 0x80 ? utf8_length_at(text, pos) : 1;
+    const std::uint8_t a =
+        length == 1 ? kAnswerBytes.of[static_cast<unsigned char>(text[pos])] : kNotAnswer;
+    if (a != kNoAnswer && a >= choices) {
+      why = not_an_answer(text, pos, length, i, key.choice_count);
       return false;
     }
+    answers[i] = a;
     pos += length;
   }
   return true;
@@ -147,18 +197,24 @@ class StudentLines {
   std::size_t seen(std::string_view student, std::size_t line) {
     if (entries_.size() * 2 >= slots_.size()) grow();
     const std::size_t hash = std::hash<std::string_view>{}(student);
-    for (std::size_t s = hash & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
-      if (slots_[s] == 0) {
+    const std::uint64_t tag = (hash >> 32) << 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      const std::uint64_t slot = slots_[s];
+      if (slot == 0) {
         entries_.push_back({hash, keep(student), line});
-        slots_[s] = static_cast<std::uint32_t>(entries_.size());
+        slots_[s] = tag | entries_.size();
         return 0;
       }
-      const Entry& e = entries_[slots_[s] - 1];
-      if (e.hash == hash && e.name == student) return e.line;
+      if ((slot & ~kIndex) != tag) continue;
+      const Entry& e = entries_[(slot & kIndex) - 1];
+      if (e.name == student) return e.line;
     }
   }
 
  private:
+  // A slot holds the high half of the name's hash and its entry's index from 1; 0 is empty.
+  static constexpr std::uint64_t kIndex = 0xFFFFFFFFu;
   struct Entry {
     std::size_t hash;
     std::string_view name;
@@ -176,10 +232,11 @@ class StudentLines {
   }
   void grow() {
     slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t n = 0; n < entries_.size(); ++n) {
-      std::size_t s = entries_[n].hash & (slots_.size() - 1);
-      while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
-      slots_[s] = static_cast<std::uint32_t>(n + 1);
+      std::size_t s = entries_[n].hash & mask;
+      while (slots_[s] != 0) s = (s + 1) & mask;
+      slots_[s] = ((entries_[n].hash >> 32) << 32) | (n + 1);
     }
   }
 
@@ -187,7 +244,7 @@ class StudentLines {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
 };
 
 // The sheets' table, written as they come: to OUT.CSV through its temporary, or to standard
@@ -290,10 +347,20 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
                   std::string& error) {
   const auto questions = static_cast<std::size_t>(key.question_count);
   const auto choices = static_cast<std::size_t>(key.choice_count);
+  const bool may_count_by_position = tally.by_position;
   tally = GradeTally{};
+  tally.by_position = may_count_by_position;
   tally.sheets_by_score.assign(questions + 1, 0);
   tally.right_by_score.resize(questions + 1);
   tally.picked.assign(questions * choices, 0);
+  // Counts by position are adds in a row; by question they are scattered. By position they
+  // take room for every form and score, so only while that room is small.
+  const std::size_t forms = key.forms.size();
+  const bool by_position =
+      tally.by_position && forms * (questions + 2 + choices) * questions * 4 <= kPositionRoom;
+  std::vector<std::vector<std::uint32_t>> right_by_position(by_position ? forms * (questions + 1)
+                                                                        : 0);
+  std::vector<std::uint32_t> letter_counts(by_position ? forms * (choices + 1) * questions : 0);
   CsvLine record;
   if (!rows.next(record)) {
     error = rows.failure().empty()
@@ -330,9 +397,9 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
   std::vector<std::uint8_t> given;
   StudentLines students;
   while (rows.next(record)) {
-    const std::string where = name + ":" + std::to_string(record.line) + ": ";
+    const auto where = [&] { return name + ":" + std::to_string(record.line) + ": "; };
     const auto leave_out = [&](const std::string& why) {
-      message(where + why);
+      message(where() + why);
       left_out = true;
     };
     if (!record.error.empty()) {
@@ -340,19 +407,22 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       continue;
     }
     // A row of empty fields, as spreadsheets leave behind, is no sheet.
-    if (std::all_of(record.fields.begin(), record.fields.end(),
-                    [](std::string_view f) { return trimmed(f).empty(); }))
-      continue;
+    if (record.fields.size() != width || record.fields[0].empty() || is_blank(record.fields[0][0])) {
+      if (std::all_of(record.fields.begin(), record.fields.end(),
+                      [](std::string_view f) { return trimmed(f).empty(); }))
+        continue;
+    }
     if (record.fields.size() != width) {
       leave_out(std::to_string(record.fields.size()) + " fields where the header has " +
                 std::to_string(width));
       continue;
     }
-    const std::string_view letter = sheet_field(record.fields[static_cast<std::size_t>(form)]);
+    const std::string_view form_field =
+        sheet_field(record.fields[static_cast<std::size_t>(form)]);
     const ReadFormKey* sheet_form =
-        letter.size() == 1 ? key.form(static_cast<char>(letter[0] & ~0x20)) : nullptr;
+        form_field.size() == 1 ? key.form(static_cast<char>(form_field[0] & ~0x20)) : nullptr;
     if (!sheet_form) {
-      leave_out("the form " + shown(letter) + " is not in the key");
+      leave_out("the form " + shown(form_field) + " is not in the key");
       continue;
     }
     std::string why;
@@ -365,34 +435,54 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
     sheet.line = record.line;
     sheet.student = sheet_field(record.fields[static_cast<std::size_t>(student)]);
     sheet.form = sheet_form->letter;
+    const std::uint8_t* const answer = given.data();
+    const std::uint8_t* const right = sheet_form->right.data();
+    int correct = 0;
+    int blank = 0;
     for (std::size_t i = 0; i < questions; ++i) {
-      if (given[i] == kNoAnswer) {
-        ++sheet.blank;
-      } else if (given[i] == sheet_form->right[i]) {
-        ++sheet.correct;
-      }
+      correct += answer[i] == right[i];
+      blank += answer[i] == kNoAnswer;
     }
-    sheet.wrong = key.question_count - sheet.correct - sheet.blank;
-    const auto score = static_cast<std::size_t>(sheet.correct);
+    sheet.correct = correct;
+    sheet.blank = blank;
+    sheet.wrong = key.question_count - correct - blank;
+    const auto score = static_cast<std::size_t>(correct);
     ++tally.sheets;
     ++tally.sheets_by_score[score];
-    std::vector<std::uint32_t>& right = tally.right_by_score[score];
-    if (right.empty()) right.assign(questions, 0);
-    for (std::size_t i = 0; i < questions; ++i) {
-      const std::uint8_t answer = given[i];
-      if (answer == kNoAnswer) continue;
-      const auto q = static_cast<std::size_t>(sheet_form->questions[i] - 1);
-      if (answer == sheet_form->right[i]) {
-        ++right[q];
-      } else {
-        ++tally.picked[q * choices + sheet_form->choices[i * choices + answer] - 1];
+    if (by_position) {
+      // Counted by the form's positions, one run of adds a count, folded into questions at
+      // the end.
+      const auto f = static_cast<std::size_t>(sheet_form - key.forms.data());
+      std::vector<std::uint32_t>& block = right_by_position[score * forms + f];
+      if (block.empty()) block.assign(questions, 0);
+      std::uint32_t* __restrict const rights = block.data();
+      for (std::size_t i = 0; i < questions; ++i) rights[i] += answer[i] == right[i];
+      // Each position's letters in a row, the last slot for no answer.
+      std::uint32_t* __restrict const letters = letter_counts.data() + f * (choices + 1) * questions;
+      for (std::size_t i = 0; i < questions; ++i)
+        ++letters[i * (choices + 1) + (answer[i] == kNoAnswer ? choices : answer[i])];
+    } else {
+      std::vector<std::uint32_t>& right_row = tally.right_by_score[score];
+      if (right_row.empty()) right_row.assign(questions, 0);
+      std::uint32_t* const rights = right_row.data();
+      std::uint32_t* const picked = tally.picked.data();
+      const std::uint32_t* const question = sheet_form->question_index.data();
+      const std::uint8_t* const choice = sheet_form->choices.data();
+      for (std::size_t i = 0; i < questions; ++i) {
+        const std::uint8_t a = answer[i];
+        const bool is_right = a == right[i];
+        const bool is_wrong = a != kNoAnswer && !is_right;
+        const std::size_t picked_letter = a == kNoAnswer ? 0 : a;
+        const std::size_t q = question[i];
+        rights[q] += is_right;
+        picked[q * choices + choice[i * choices + picked_letter] - 1] += is_wrong;
       }
     }
     graded(sheet);
     if (!sheet.student.empty()) {
       const std::size_t first = students.seen(sheet.student, record.line);
       if (first != 0) {
-        message(where + "the student " + shown(sheet.student) + " is on line " +
+        message(where() + "the student " + shown(sheet.student) + " is on line " +
                 std::to_string(first) + " too");
         left_out = true;
       }
@@ -401,6 +491,27 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
   if (!rows.failure().empty()) {
     error = name + ":" + std::to_string(rows.failure_line()) + ": " + rows.failure();
     return false;
+  }
+  if (!by_position) return true;
+  for (std::size_t f = 0; f < forms; ++f) {
+    const ReadFormKey& sheet_form = key.forms[f];
+    for (std::size_t score = 0; score <= questions; ++score) {
+      const std::vector<std::uint32_t>& block = right_by_position[score * forms + f];
+      if (block.empty()) continue;
+      std::vector<std::uint32_t>& right_row = tally.right_by_score[score];
+      if (right_row.empty()) right_row.assign(questions, 0);
+      for (std::size_t i = 0; i < questions; ++i)
+        right_row[sheet_form.question_index[i]] += block[i];
+    }
+    const std::uint32_t* const letters = letter_counts.data() + f * (choices + 1) * questions;
+    for (std::size_t i = 0; i < questions; ++i) {
+      const std::size_t q = sheet_form.question_index[i];
+      for (std::size_t letter = 0; letter < choices; ++letter) {
+        if (letter == sheet_form.right[i]) continue;
+        tally.picked[q * choices + sheet_form.choices[i * choices + letter] - 1] +=
+            letters[i * (choices + 1) + letter];
+      }
+    }
   }
   return true;
 }

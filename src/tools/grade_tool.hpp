@@ -30,6 +30,9 @@ struct GradedSheet {
 // score, and for each score how many of them got each question right; the wrong choices
 // picked.
 struct GradeTally {
+  // Counted by the forms' positions while the room that takes is small (the figures are the
+  // same either way; false counts by question throughout).
+  bool by_position = true;
   int sheets = 0;
   std::vector<std::uint32_t> sheets_by_score;              // [correct count]
   std::vector<std::vector<std::uint32_t>> right_by_score;  // [correct count][q - 1], when seen

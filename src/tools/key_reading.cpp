@@ -135,6 +135,8 @@ void prepare_forms(ReadKey& key) {
     ReadFormKey& form = key.forms[f];
     key.form_at[static_cast<std::size_t>(form.letter - 'A')] = static_cast<std::int8_t>(f);
     form.right.resize(form.questions.size());
+    form.question_index.assign(form.questions.begin(), form.questions.end());
+    for (std::uint32_t& q : form.question_index) --q;
     form.choices.resize(form.orders.size());
     for (std::size_t i = 0; i < form.questions.size(); ++i) {
       form.right[i] = static_cast<std::uint8_t>(right_index(form.order(i, key.choice_count)));

@@ -21,6 +21,7 @@ struct ReadFormKey {
   std::string exam;    // the exam file the manifest names for the form; empty when none
   std::vector<std::uint8_t> right;    // [i]: the right letter's index (from 0) at position i
   std::vector<std::uint8_t> choices;  // [i * choice count + letter]: the file's choice number
+  std::vector<std::uint32_t> question_index;  // [i]: questions[i] - 1
 
   std::string_view order(std::size_t i, int choice_count) const {
     const auto n = static_cast<std::size_t>(choice_count);

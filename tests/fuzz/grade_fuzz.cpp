@@ -75,6 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(tally.sheets == graded);
+  // Counted by question throughout, the tally is the same.
+  zf::CsvStream again(answers_text);
+  zf::GradeTally by_question;
+  by_question.by_position = false;
+  bool again_left_out = false;
+  FUZZ_CHECK(zf::grade_sheets(
+      "ANS", again, key, by_question, [](const zf::GradedSheet&) {}, [](const std::string&) {},
+      again_left_out, error));
+  FUZZ_CHECK(by_question.sheets_by_score == tally.sheets_by_score);
+  FUZZ_CHECK(by_question.right_by_score == tally.right_by_score);
+  FUZZ_CHECK(by_question.picked == tally.picked);
+  FUZZ_CHECK(again_left_out == left_out);
   const auto items = zf::item_analysis(key, tally);
   FUZZ_CHECK(items.size() == static_cast<std::size_t>(key.question_count));
   for (const zf::ItemFigures& item : items) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "files/csv.hpp"
+#include "system/sha256.hpp"
+#include "tools/csv_stream.hpp"
 #include "support/exams_support.hpp"
 
 namespace zf::test {
@@ -364,6 +366,90 @@ TEST_F(Grade, SwappedChoiceLinesAreRefusedWhateverTheKeyIsCalled) {
   for (const std::string& line : lines) exam += line + "\r\n";
   write_bytes(dir_ / "FREN_A.EXM", exam);
   EXPECT_EQ(run_tool({"--grade", path("midterm.csv"), path("ANS.CSV")}).status, 0);
+}
+
+// A class of 20,000 sheets on 26 forms of 100 questions, made the same way on every machine:
+// names with commas and quotes, lower case, blanks and dashes, CR LF and LF rows. The sheets'
+// table and the analysis but its discrimination column (where sheets tied at the cut now share
+// its places) are the bytes the grader gave when it held the whole files, by their SHA-256.
+TEST_F(Grade, AStreamedLargeClassGivesTheBytesOfTheWholeFileGrader) {
+  std::uint64_t state = 12345;
+  const auto next = [&state](std::uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  constexpr int kForms = 26, kQuestions = 100, kClass = 20000;
+  std::string key = "form,position,question,answer,order,text,seed,sha256\r\n";
+  std::vector<std::string> right(kForms);
+  for (int f = 0; f < kForms; ++f) {
+    std::vector<int> order(kQuestions);
+    for (int q = 0; q < kQuestions; ++q) order[q] = q + 1;
+    for (int q = kQuestions - 1; q > 0; --q) std::swap(order[q], order[next(q + 1)]);
+    for (int i = 0; i < kQuestions; ++i) {
+      std::string digits = "1234";
+      for (int k = 3; k > 0; --k) std::swap(digits[k], digits[next(k + 1)]);
+      const char letter = static_cast<char>('A' + digits.find('1'));
+      right[f] += letter;
+      key += std::string(1, static_cast<char>('A' + f)) + "," + std::to_string(i + 1) + "," +
+             std::to_string(order[i]) + "," + letter + "," + digits + ",Question " +
+             std::to_string(order[i]) + "?,9,cafe\r\n";
+    }
+  }
+  std::string answers = "student,form,answers\r\n";
+  for (int s = 0; s < kClass; ++s) {
+    const int f = s % kForms;
+    const std::uint64_t skill = next(100);
+    std::string given;
+    for (int i = 0; i < kQuestions; ++i) {
+      const std::uint64_t r = next(100);
+      given += r < 3 ? '-' : r < 5 ? ' ' : r < skill ? right[f][i] : "ABCD"[next(4)];
+    }
+    const std::string name = s % 3 == 0 ? "\"Doe, \"\"J\"\" " + std::to_string(s) + "\""
+                                        : "Student " + std::to_string(s);
+    std::string letter(1, static_cast<char>('A' + f));
+    if (s % 5 == 0) {
+      letter[0] = static_cast<char>(letter[0] | 0x20);
+      for (char& c : given) c = static_cast<char>(c >= 'A' && c <= 'D' ? c | 0x20 : c);
+    }
+    answers += name + "," + letter + "," + given + (s % 7 == 0 ? "\n" : "\r\n");
+  }
+  const auto r = grade(key, answers, true);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+  EXPECT_EQ(sha256_hex(read_bytes(dir_ / "OUT.CSV")),
+            "c206c45e2d241348cfe8140d4fd291581437f1b5cdacf0e17d68d805e6f1ea07");
+  // The analysis with its discrimination figures masked.
+  std::string masked;
+  std::size_t line_start = 0;
+  for (std::size_t end; (end = r.out.find('\n', line_start)) != std::string::npos;
+       line_start = end + 1) {
+    std::string line = r.out.substr(line_start, end - line_start + 1);
+    if (line.size() > 32 && line[0] == ' ') line.replace(17, 14, std::string(14, '#'));
+    masked += line;
+  }
+  EXPECT_EQ(sha256_hex(masked), "fcb76aeb5d0e0f39d39f466791d2fec6e25e8ea9ede73ba0355f808622ed169c");
+}
+
+// Counted by position (while the room is small) or by question (a long test on many forms):
+// the same tally.
+TEST(GradeTally, ByPositionAndByQuestionAgree) {
+  ReadKey key;
+  std::string error;
+  ASSERT_TRUE(read_key_manifest("K", kKey, key, error)) << error;
+  GradeTally tallies[2];
+  for (int by_position = 0; by_position < 2; ++by_position) {
+    CsvStream rows(kAnswers);
+    GradeTally& tally = tallies[by_position];
+    tally.by_position = by_position == 1;
+    bool left_out = false;
+    ASSERT_TRUE(grade_sheets(
+        "ANS", rows, key, tally, [](const GradedSheet&) {}, [](const std::string&) {}, left_out,
+        error));
+    EXPECT_TRUE(left_out);
+  }
+  EXPECT_EQ(tallies[0].sheets, 6);
+  EXPECT_EQ(tallies[0].sheets_by_score, tallies[1].sheets_by_score);
+  EXPECT_EQ(tallies[0].right_by_score, tallies[1].right_by_score);
+  EXPECT_EQ(tallies[0].picked, tallies[1].picked);
 }
 
 }  // namespace
