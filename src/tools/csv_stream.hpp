@@ -50,12 +50,12 @@ class CsvStream {
 
   std::FILE* file_ = nullptr;
   std::size_t piece_ = std::size_t{1} << 18;
-  std::string owned_;      // the piece of the file held
-  std::string_view text_;  // what is held: owned_, or the text given
-  std::size_t pos_ = 0;    // where the next record starts in text_
-  std::size_t line_ = 1;   // the line at pos_
+  std::string owned_;                             // the piece of the file held
+  std::string_view text_;                         // what is held: owned_, or the text given
+  std::size_t pos_ = 0;                           // where the next record starts in text_
+  std::size_t line_ = 1;                          // the line at pos_
   std::size_t next_lf_ = std::string_view::npos;  // the first LF at or after pos_, when known
-  bool at_end_ = true;     // nothing more to read beyond text_
+  bool at_end_ = true;                            // nothing more to read beyond text_
   bool file_start_ = true;
   std::string failure_;
   CsvRecord quoted_;

@@ -41,7 +41,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // A field of a sheet: without the blanks around it and without a formula guard.
-std::string_view sheet_field(std::string_view field) { return unguarded_field(trimmed(field)); }
+std::string_view sheet_field(std::string_view field) { return csv_unguarded(trimmed(field)); }
 
 // A value of the file as a message quotes it: short, printable, UTF-8.
 // The whole value decides whether it is UTF-8; a UTF-8 value is cut before a character, never
@@ -407,7 +407,8 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       continue;
     }
     // A row of empty fields, as spreadsheets leave behind, is no sheet.
-    if (record.fields.size() != width || record.fields[0].empty() || is_blank(record.fields[0][0])) {
+    if (record.fields.size() != width || record.fields[0].empty() ||
+        is_blank(record.fields[0][0])) {
       if (std::all_of(record.fields.begin(), record.fields.end(),
                       [](std::string_view f) { return trimmed(f).empty(); }))
         continue;
@@ -417,8 +418,7 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
                 std::to_string(width));
       continue;
     }
-    const std::string_view form_field =
-        sheet_field(record.fields[static_cast<std::size_t>(form)]);
+    const std::string_view form_field = sheet_field(record.fields[static_cast<std::size_t>(form)]);
     const ReadFormKey* sheet_form =
         form_field.size() == 1 ? key.form(static_cast<char>(form_field[0] & ~0x20)) : nullptr;
     if (!sheet_form) {
@@ -426,7 +426,7 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       continue;
     }
     std::string why;
-    if (!answers_of(unguarded_field(record.fields[static_cast<std::size_t>(answers)]), key, given,
+    if (!answers_of(csv_unguarded(record.fields[static_cast<std::size_t>(answers)]), key, given,
                     why)) {
       leave_out(why);
       continue;
@@ -458,7 +458,8 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       std::uint32_t* __restrict const rights = block.data();
       for (std::size_t i = 0; i < questions; ++i) rights[i] += answer[i] == right[i];
       // Each position's letters in a row, the last slot for no answer.
-      std::uint32_t* __restrict const letters = letter_counts.data() + f * (choices + 1) * questions;
+      std::uint32_t* __restrict const letters =
+          letter_counts.data() + f * (choices + 1) * questions;
       for (std::size_t i = 0; i < questions; ++i)
         ++letters[i * (choices + 1) + (answer[i] == kNoAnswer ? choices : answer[i])];
     } else {

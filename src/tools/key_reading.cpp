@@ -8,6 +8,7 @@
 #include "exams/file_names.hpp"
 #include "exams/reader.hpp"
 #include "exams/whole_numbers.hpp"
+#include "files/csv.hpp"
 #include "files/whole_file.hpp"
 #include "text/cp437.hpp"
 #include "text/text.hpp"
@@ -210,15 +211,6 @@ std::string utf8_text(std::string_view text) {
   return cp437_to_utf8(text);
 }
 
-std::string_view unguarded_field(std::string_view field) {
-  std::size_t quotes = 0;
-  while (quotes < field.size() && field[quotes] == '\'') ++quotes;
-  if (quotes == 0 || quotes == field.size()) return field;
-  const char c = field[quotes];
-  const bool formula = c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-  return formula ? field.substr(1) : field;
-}
-
 bool read_key_manifest(const std::string& name, CsvStream& rows, ReadKey& key, std::string& error) {
   key = ReadKey{};
   CsvLine record;
@@ -281,7 +273,7 @@ bool read_key_manifest(const std::string& name, CsvStream& rows, ReadKey& key, s
         return fail(record.line, "the order does not show every choice once");
     }
     const int right = right_index(order);
-    const std::string_view answer = unguarded_field(field(kAnswer));
+    const std::string_view answer = csv_unguarded(field(kAnswer));
     if (right < 0 || answer.size() != 1 || answer[0] != static_cast<char>('A' + right))
       return fail(record.line, "the answer does not agree with the order");
     const std::string_view row_seed = at[kSeed] >= 0 ? field(kSeed) : "";
@@ -295,7 +287,7 @@ bool read_key_manifest(const std::string& name, CsvStream& rows, ReadKey& key, s
     first_row = false;
     const auto q = static_cast<std::size_t>(question);
     if (texts.size() < q) texts.resize(q);
-    std::string text = utf8_text(unguarded_field(field(kText)));
+    std::string text = utf8_text(csv_unguarded(field(kText)));
     if (texts[q - 1].empty()) {
       // Held with a leading mark, so a question of empty text is still known to be seen.
       texts[q - 1] = "=" + text;

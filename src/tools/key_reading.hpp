@@ -52,8 +52,6 @@ int choice_of_digit(char digit);
 std::string utf8_text(std::string_view text);
 // True when the text is valid UTF-8 that holds a character above 127.
 bool is_utf8_beyond_ascii(std::string_view text);
-// A field as a program wrote it: the leading "'" that guards a formula start dropped.
-std::string_view unguarded_field(std::string_view field);
 
 // Parses the manifest into key; false with "NAME:LINE: why" (or "NAME: why") in error when it
 // is not a whole, consistent key. A manifest in UTF-8 or in CP437 is read.

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "files/csv.hpp"
+#include "support/exams_support.hpp"
 #include "system/sha256.hpp"
 #include "tools/csv_stream.hpp"
-#include "support/exams_support.hpp"
 
 namespace zf::test {
 namespace {
@@ -215,6 +215,10 @@ TEST_F(Grade, BadAnswerFilesAreToldByLine) {
       {head + "ann,A,BA\xc3\xa9"
               "C\r\n",
        1, "2: 4 answers where the form has 3", ""},
+      // A field a spreadsheet would run is read without the apostrophe that guards it, and
+      // a student's name is written with one again.
+      {head + "'=ann,A,BAC\r\n", 0, "", "'=ann,A,3,0,0,100.0"},
+      {head + "=1+2,A,'-AC\r\n", 0, "", "'=1+2,A,2,0,1,66.7"},
       // The same student twice: both graded, both lines named.
       {head + "ann,A,BAC\r\nbob,B,ACC\r\n ann ,B,ACA\r\n", 1,
        "4: the student 'ann' is on line 2 too", "ann,B,2,1,0,66.7"},
