@@ -64,7 +64,7 @@ bool CsvStream::fill() {
   owned_.erase(0, pos_);
   pos_ = 0;
   next_lf_ = std::string_view::npos;
-  if (owned_.size() >= kMaxRecord) {
+  if (owned_.size() >= record_limit_) {
     failure_ = "a row is longer than 16 MB";
     at_end_ = true;
     return false;

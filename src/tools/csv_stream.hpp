@@ -32,8 +32,9 @@ class CsvStream {
   CsvStream(const CsvStream&) = delete;
   CsvStream& operator=(const CsvStream&) = delete;
 
-  // How much of the file is read at a time (for tests of records across pieces).
+  // How much of the file is read at a time, and the longest record (for tests).
   void set_piece_size(std::size_t bytes) { piece_ = bytes > 0 ? bytes : 1; }
+  void set_record_limit(std::size_t bytes) { record_limit_ = bytes; }
   // Opens a regular file; false with the reason ("no such file", ...) in why.
   bool open(const std::string& path, std::string& why);
   // The next record; false at the end, or when reading stopped (failed() says so).
@@ -50,6 +51,7 @@ class CsvStream {
 
   std::FILE* file_ = nullptr;
   std::size_t piece_ = std::size_t{1} << 18;
+  std::size_t record_limit_ = kMaxRecord;
   std::string owned_;                             // the piece of the file held
   std::string_view text_;                         // what is held: owned_, or the text given
   std::size_t pos_ = 0;                           // where the next record starts in text_

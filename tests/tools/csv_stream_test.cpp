@@ -69,9 +69,12 @@ TEST(CsvStream, WhatCannotBeReadIsSaid) {
   EXPECT_FALSE(stream.open(dir.path().string(), why));
   EXPECT_EQ(why, "not a regular file");
 
-  // A record that never ends within 16 MB stops the reading at its line.
-  write_bytes(dir / "long.csv", "a,b\r\n\"" + std::string(CsvStream::kMaxRecord + (1 << 20), 'x'));
+  // A record that never ends within the limit (16 MB; 64 bytes here) stops the reading at its
+  // line.
+  write_bytes(dir / "long.csv", "a,b\r\n\"" + std::string(200, 'x'));
   CsvStream long_row;
+  long_row.set_piece_size(16);
+  long_row.set_record_limit(64);
   ASSERT_TRUE(long_row.open((dir / "long.csv").string(), why));
   CsvLine record;
   EXPECT_TRUE(long_row.next(record));
