@@ -147,6 +147,58 @@ void CsvStream::split_plain(std::size_t from, std::size_t to, CsvLine& record) {
   }
 }
 
+// A line whose quoted fields each close on it, before a comma or the line's end, is split here
+// (doubled quotes made single); false for any other, which CsvReader reads.
+bool CsvStream::split_quoted_line(std::size_t from, std::size_t to, CsvLine& record) {
+  std::size_t copies = 0;
+  std::size_t start = from;
+  for (;;) {
+    std::string_view field;
+    std::size_t end;
+    if (start < to && text_[start] == '"') {
+      std::size_t quote = start;
+      bool doubled = false;
+      for (;;) {
+        quote = text_.find('"', quote + 1);
+        if (quote == std::string_view::npos || quote >= to) return false;
+        if (quote + 1 < to && text_[quote + 1] == '"') {
+          doubled = true;
+          ++quote;
+          continue;
+        }
+        break;
+      }
+      end = quote + 1;
+      if (end < to && text_[end] != ',') return false;
+      field = text_.substr(start + 1, quote - start - 1);
+      if (field.size() > CsvReader::kMaxField) return false;
+      if (doubled) {
+        if (copies == unquoted_.size()) unquoted_.emplace_back();
+        std::string& copy = unquoted_[copies++];
+        copy.clear();
+        for (std::size_t i = 0; i < field.size(); ++i) {
+          copy += field[i];
+          if (field[i] == '"') ++i;
+        }
+        field = copy;
+      }
+    } else {
+      const auto* comma =
+          static_cast<const char*>(std::memchr(text_.data() + start, ',', to - start));
+      end = comma ? static_cast<std::size_t>(comma - text_.data()) : to;
+      field = text_.substr(start, end - start);
+      if (field.size() > CsvReader::kMaxField) return false;
+    }
+    if (record.fields.size() == CsvReader::kMaxFields) return false;
+    record.fields.push_back(field);
+    if (end < to) {
+      start = end + 1;
+      continue;
+    }
+    return true;
+  }
+}
+
 void CsvStream::parse_quoted(std::size_t from, std::size_t to, CsvLine& record) {
   std::string_view region = text_.substr(from, to - from);
   // CsvReader skips a byte order mark at the start of its text; here it is a field's bytes.
@@ -188,12 +240,16 @@ bool CsvStream::next(CsvLine& record) {
     if (lf && held > 0 && *start != '\r') {
       const char* body_end = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
       const auto body = static_cast<std::size_t>(body_end - start);
-      if (!std::memchr(start, '\r', body) && !std::memchr(start, '"', body)) {
+      if (!std::memchr(start, '\r', body)) {
         record.line = line_;
-        split_plain(pos_, pos_ + body, record);
-        pos_ = static_cast<std::size_t>(lf - text_.data()) + 1;
-        ++line_;
-        return true;
+        if (std::memchr(start, '"', body) ? split_quoted_line(pos_, pos_ + body, record)
+                                          : (split_plain(pos_, pos_ + body, record), true)) {
+          pos_ = static_cast<std::size_t>(lf - text_.data()) + 1;
+          ++line_;
+          return true;
+        }
+        record.fields.clear();
+        record.error.clear();
       }
     }
     const std::size_t end = pos_ < text_.size() ? record_end(pos_)

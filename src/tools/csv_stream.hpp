@@ -5,6 +5,7 @@
 // quoted field is handed to it, a record without quotes is split here.
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ class CsvStream {
   bool fill();
   std::size_t record_end(std::size_t from) const;
   void split_plain(std::size_t from, std::size_t to, CsvLine& record);
+  bool split_quoted_line(std::size_t from, std::size_t to, CsvLine& record);
   void parse_quoted(std::size_t from, std::size_t to, CsvLine& record);
 
   std::FILE* file_ = nullptr;
@@ -61,6 +63,7 @@ class CsvStream {
   bool file_start_ = true;
   std::string failure_;
   CsvRecord quoted_;
+  std::deque<std::string> unquoted_;  // fields with doubled quotes made single; never moved
 };
 
 }  // namespace zf

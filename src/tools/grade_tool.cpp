@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <ostream>
 
@@ -190,60 +191,69 @@ bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uin
 }
 
 // The students graded so far, each with the line of its sheet: names held once in blocks that
-// never move, found by their hash.
+// never move, found by their hash; about 30 bytes and the name a student.
 class StudentLines {
  public:
   // The line the student was first graded on, or 0 when this is the first time (then kept).
   std::size_t seen(std::string_view student, std::size_t line) {
     if (entries_.size() * 2 >= slots_.size()) grow();
     const std::size_t hash = std::hash<std::string_view>{}(student);
-    const std::uint64_t tag = (hash >> 32) << 32;
+    const std::uint64_t tag = (static_cast<std::uint64_t>(hash) >> 32) << 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
-        entries_.push_back({hash, keep(student), line});
+        entries_.push_back(keep(student, line));
         slots_[s] = tag | entries_.size();
         return 0;
       }
       if ((slot & ~kIndex) != tag) continue;
       const Entry& e = entries_[(slot & kIndex) - 1];
-      if (e.name == student) return e.line;
+      if (name(e) == student) return e.line;
     }
   }
 
  private:
   // A slot holds the high half of the name's hash and its entry's index from 1; 0 is empty.
   static constexpr std::uint64_t kIndex = 0xFFFFFFFFu;
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
   struct Entry {
-    std::size_t hash;
-    std::string_view name;
-    std::size_t line;
+    std::uint32_t block;
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t line;
   };
-  std::string_view keep(std::string_view name) {
-    if (blocks_.empty() || used_ + name.size() > kBlock) {
-      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, name.size())));
+  std::string_view name(const Entry& e) const {
+    return {blocks_[e.block].get() + e.offset, e.length};
+  }
+  Entry keep(std::string_view student, std::size_t line) {
+    if (blocks_.empty() || used_ + student.size() > block_size_) {
+      block_size_ = std::max(kBlock, student.size());
+      blocks_.push_back(std::make_unique<char[]>(block_size_));
       used_ = 0;
     }
-    char* at = blocks_.back().get() + used_;
-    std::copy(name.begin(), name.end(), at);
-    used_ += name.size();
-    return {at, name.size()};
+    std::copy(student.begin(), student.end(), blocks_.back().get() + used_);
+    const Entry e{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_),
+                  static_cast<std::uint32_t>(student.size()),
+                  static_cast<std::uint32_t>(std::min<std::size_t>(line, kIndex))};
+    used_ += student.size();
+    return e;
   }
   void grow() {
     slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t n = 0; n < entries_.size(); ++n) {
-      std::size_t s = entries_[n].hash & mask;
+      const std::size_t hash = std::hash<std::string_view>{}(name(entries_[n]));
+      std::size_t s = hash & mask;
       while (slots_[s] != 0) s = (s + 1) & mask;
-      slots_[s] = ((entries_[n].hash >> 32) << 32) | (n + 1);
+      slots_[s] = ((static_cast<std::uint64_t>(hash) >> 32) << 32) | (n + 1);
     }
   }
 
-  static constexpr std::size_t kBlock = std::size_t{1} << 16;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_size_ = 0;
   std::size_t used_ = 0;
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  // grows without moving what it holds
   std::vector<std::uint64_t> slots_;
 };
 
