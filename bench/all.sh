@@ -45,7 +45,7 @@ if run exams env TABLE=1 bash "$here/exams_load_and_forms.sh" "$BIN"; then
   cat "$LOGS/exams.txt"
 fi
 # --import and --grade against theirs, when their scripts are there: each prints its own rows.
-for extra in import grade; do
+for extra in import_bench grade_bench; do
   if [[ -f $here/$extra.sh ]] && run "$extra" env TABLE=1 bash "$here/$extra.sh" "$BIN"; then
     cat "$LOGS/$extra.txt"
   fi
