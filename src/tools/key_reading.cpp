@@ -148,8 +148,8 @@ void prepare_forms(ReadKey& key) {
   }
 }
 
-// The exam files of the forms in folder: by the group a key's name gives (GROUP_KEY.CSV, any
-// case), else every group of files GROUP_L.EXM there. Each group maps a form letter to its
+// The exam files of the forms in folder: by the group a key's name gives (GROUP_KEY.CSV or
+// GROUP_KEY-N.CSV, any case), else every group of files GROUP_L.EXM there. Each group maps a form letter to its
 // file's name.
 using ExamGroups = std::map<std::string, std::map<char, std::string>>;
 ExamGroups exam_groups(const std::filesystem::path& folder, const std::string& key_base,
@@ -157,10 +157,19 @@ ExamGroups exam_groups(const std::filesystem::path& folder, const std::string& k
   ExamGroups groups;
   const std::string_view suffix = kKeyManifestEnd;
   const std::string upper_key = upper_case(key_base);
+  // GROUP_KEY.CSV, or GROUP_KEY-2.CSV when the forms found their name taken.
+  std::string stem = upper_key;
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".CSV") == 0) {
+    stem.resize(stem.size() - 4);
+    std::size_t digits = stem.size();
+    while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
+    if (digits < stem.size() && digits > 0 && stem[digits - 1] == '-') stem.resize(digits - 1);
+    stem += ".CSV";
+  }
   std::string named;
-  if (upper_key.size() > suffix.size() &&
-      upper_key.compare(upper_key.size() - suffix.size(), suffix.size(), suffix) == 0)
-    named = upper_key.substr(0, upper_key.size() - suffix.size());
+  if (stem.size() > suffix.size() &&
+      stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0)
+    named = stem.substr(0, stem.size() - suffix.size());
   named_by_key = !named.empty();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

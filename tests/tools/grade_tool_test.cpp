@@ -351,8 +351,10 @@ TEST_F(Grade, SwappedChoiceLinesAreRefusedWhateverTheKeyIsCalled) {
   write_bytes(dir_ / "FREN_A.EXM", exam);
 
   std::filesystem::rename(dir_ / "FREN_KEY.CSV", dir_ / "fren_key.csv");
-  for (const std::string name : {"fren_key.csv", "midterm.csv"}) {
-    if (name != "fren_key.csv") std::filesystem::rename(dir_ / "fren_key.csv", dir_ / name);
+  std::string last = "fren_key.csv";
+  for (const std::string name : {"fren_key.csv", "FREN_KEY-2.CSV", "midterm.csv"}) {
+    if (name != last) std::filesystem::rename(dir_ / last, dir_ / name);
+    last = name;
     const auto r = run_tool({"--grade", path(name), path("ANS.CSV")});
     EXPECT_EQ(r.status, 2) << name;
     const std::string lead = path(name) + ": does not match FREN_B.EXM: FREN_B.EXM:";
