@@ -210,6 +210,15 @@
       if (this.cursor.shown) this.drawCursorCells(this.cursor);
     }
 
+    // A blank screen (a new session's first frame comes soon).
+    clear() {
+      this.cells.fill(0);
+      this.cursor = { row: 1, column: 1, shown: false };
+      this.blinking = false;
+      this.runTimer();
+      this.drawAll();
+    }
+
     drawAll() {
       for (let i = 0; i < CELLS; ++i) this.drawCell(i);
     }
@@ -364,6 +373,9 @@
     setStatus('Connecting\u2026');
     if (!page.display) page.display = new Display($('grid'));
     else page.display.resize();
+    page.display.clear();
+    $('screen').textContent = '';
+    $('changes').textContent = '';
     const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
     const socket = new WebSocket(`${scheme}//${location.host}/session`);
     socket.binaryType = 'arraybuffer';
