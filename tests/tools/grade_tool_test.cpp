@@ -8,6 +8,7 @@
 
 #include "files/csv.hpp"
 #include "support/exams_support.hpp"
+#include "support/small_disk.hpp"
 #include "system/sha256.hpp"
 #include "tools/csv_stream.hpp"
 
@@ -456,6 +457,23 @@ TEST(GradeTally, ByPositionAndByQuestionAgree) {
   EXPECT_EQ(tallies[0].sheets_by_score, tallies[1].sheets_by_score);
   EXPECT_EQ(tallies[0].right_by_score, tallies[1].right_by_score);
   EXPECT_EQ(tallies[0].picked, tallies[1].picked);
+}
+
+// OUT.CSV that takes no byte (a full disk's device of the test's own) is told with its name
+// and why, exit 2, and no analysis follows; OUT that is a null device takes the table.
+TEST_F(Grade, AnOutputThatCannotBeWrittenIsTold) {
+  if (!make_character_device(dir_ / "OUT.CSV", 1, 7)) GTEST_SKIP() << "cannot make a device";
+  const auto full = grade(kKey, kAnswers, true);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find(path("OUT.CSV") + ": cannot write: No space left on device\n"),
+            std::string::npos)
+      << full.err;
+  EXPECT_EQ(full.out, "");
+  std::filesystem::remove(dir_ / "OUT.CSV");
+  ASSERT_TRUE(make_character_device(dir_ / "OUT.CSV", 1, 3));
+  const auto null = grade(kKey, kAnswers, true);
+  EXPECT_EQ(null.status, 1);
+  EXPECT_EQ(null.out, kAnalysis);
 }
 
 }  // namespace
