@@ -543,12 +543,15 @@ std::vector<ItemFigures> item_analysis(const ReadKey& key, const GradeTally& tal
   const int group = group_size(tally.sheets);
   const std::vector<double> top = group_weights(tally.sheets_by_score, true, group);
   const std::vector<double> bottom = group_weights(tally.sheets_by_score, false, group);
+  std::vector<std::size_t> scores;  // those some sheet has
+  for (std::size_t s = 0; s < tally.right_by_score.size(); ++s) {
+    if (!tally.right_by_score[s].empty()) scores.push_back(s);
+  }
   for (std::size_t q = 0; q < questions; ++q) {
     std::uint64_t right = 0;
     double in_top = 0;
     double in_bottom = 0;
-    for (std::size_t s = 0; s < tally.right_by_score.size(); ++s) {
-      if (tally.right_by_score[s].empty()) continue;
+    for (const std::size_t s : scores) {
       const std::uint32_t n = tally.right_by_score[s][q];
       right += n;
       in_top += top[s] * n;

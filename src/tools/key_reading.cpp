@@ -296,10 +296,13 @@ bool read_key_manifest(const std::string& name, CsvStream& rows, ReadKey& key, s
     first_row = false;
     const auto q = static_cast<std::size_t>(question);
     if (texts.size() < q) texts.resize(q);
-    std::string text = utf8_text(csv_unguarded(field(kText)));
+    // Held as read, with a leading mark so that a question of empty text is still known to be
+    // seen; made UTF-8 once at the end.
+    const std::string_view text = csv_unguarded(field(kText));
     if (texts[q - 1].empty()) {
-      // Held with a leading mark, so a question of empty text is still known to be seen.
-      texts[q - 1] = "=" + text;
+      texts[q - 1].reserve(text.size() + 1);
+      texts[q - 1] += '=';
+      texts[q - 1] += text;
     } else if (std::string_view(texts[q - 1]).substr(1) != text) {
       return fail(record.line, "question " + std::to_string(question) +
                                    " has another text than on an earlier row");
@@ -342,7 +345,7 @@ bool read_key_manifest(const std::string& name, CsvStream& rows, ReadKey& key, s
     }
   }
   texts.resize(static_cast<std::size_t>(key.question_count));
-  for (std::string& t : texts) t.erase(0, 1);
+  for (std::string& t : texts) t = utf8_text(std::string_view(t).substr(std::min<std::size_t>(1, t.size())));
   key.texts = std::move(texts);
   return true;
 }
