@@ -438,6 +438,33 @@ class ServerProtocolTest(unittest.TestCase):
         self.assertEqual(len(os.listdir(kept)), 2)
         shutil.rmtree(kept)
 
+    @unittest.skipUnless(os.environ.get("ZF_WEB_IDLE_TEST"), "a minute long: CTest runs it alone")
+    def test_a_session_without_keys_ends_after_the_idle_time(self):
+        server = self.start("--idle-minutes", "1")
+
+        async def idle():
+            quiet = await Student.join(server, "Quiet")
+            await quiet.settle()
+            unnamed = await websockets.connect(f"ws://127.0.0.1:{server.port}/session",
+                                               origin=server.origin)
+            busy = await Student.join(server, "Busy")
+            await busy.settle()
+            start = time.monotonic()
+            # Busy types now and then; Quiet and the page without a name do nothing.
+            for _ in range(7):
+                await asyncio.sleep(10)
+                await busy.keys("41")
+            self.assertEqual(await quiet.until_text("ended", limit=30), "ended idle")
+            self.assertGreater(time.monotonic() - start, 50)
+            self.assertEqual(await Student(unnamed).until_text("ended", limit=5), "ended idle")
+            self.assertNotIn("ended idle", busy.texts)
+            await busy.keys(ENTER)
+            self.assertIn("MAIN QUIZ MENU:", "\n".join(await busy.settle()))
+            self.assertEqual(len(children_of(server.process.pid)), 1)
+            await busy.ws.close()
+
+        run(idle())
+
     def test_the_teacher_ends_a_hung_session(self):
         server = self.start()
 
