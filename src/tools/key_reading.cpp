@@ -374,8 +374,17 @@ bool check_exam_files(const std::string& key_path, const ReadKey& key, std::stri
       std::string bytes;
       if (read_whole_file((folder / file->second).string(), bytes) != WholeFileStatus::kRead)
         continue;
-      const std::string text = utf8_text(bytes);
-      const Mismatch mismatch = exam_mismatch(lines_of(text), key, form, file->second, seen);
+      // Split at its line ends first: the PC set's table gives CR and LF glyphs of their own.
+      std::vector<std::string_view> lines = lines_of(bytes);
+      std::vector<std::string> converted;
+      const bool ascii =
+          std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+      if (!ascii && !is_utf8_beyond_ascii(bytes)) {
+        converted.reserve(lines.size());
+        for (const std::string_view line : lines) converted.push_back(cp437_to_utf8(line));
+        lines.assign(converted.begin(), converted.end());
+      }
+      const Mismatch mismatch = exam_mismatch(lines, key, form, file->second, seen);
       // Files found by their shape alone are this key's only when they show its questions.
       if (!named_by_key && mismatch.other_questions) break;
       if (!mismatch.why.empty()) {

@@ -476,5 +476,43 @@ TEST_F(Grade, AnOutputThatCannotBeWrittenIsTold) {
   EXPECT_EQ(null.out, kAnalysis);
 }
 
+// A manifest in UTF-8 (as the forms write it now) or in the PC character set (as older runs
+// wrote it) is read, beside exam files of either encoding; the analysis shows UTF-8.
+TEST_F(Grade, ManifestsAndExamFilesOfEitherEncoding) {
+  const auto key_in = [](const std::string& quebec) {
+    std::string key = kKey;
+    for (std::size_t at; (at = key.find("Quebec")) != std::string::npos;)
+      key.replace(at, 6, quebec);
+    return key;
+  };
+  const auto exam_in = [](const std::string& quebec) {
+    return crlf({"", "K Form A", "", "", "  1: Who founded " + quebec + " in 1608?",
+                 "    a) Cartier", "    b) Champlain", "    c) Cabot", "",
+                 "  2: Who reached Florida in 1513?", "    a) Ponce", "    b) Soto",
+                 "    c) Narvaez", "",
+                 "  3: Which river did Jacques Cartier sail up to reach Hochelaga in 1535?",
+                 "    a) Ohio", "    b) Hudson", "    c) St. Lawrence", ""});
+  };
+  const std::string cp437 = "Qu\x82" "bec", utf8 = "Qu\xc3\xa9" "bec";
+  struct Case {
+    std::string key, exam;
+    int status;
+  };
+  const Case cases[] = {{cp437, cp437, 1}, {utf8, cp437, 1}, {utf8, utf8, 1},
+                        {cp437, utf8, 1},  {"Qu\xc3\xa8" "bec", utf8, 2}};
+  for (const Case& c : cases) {
+    write_bytes(dir_ / "K_A.EXM", exam_in(c.exam));
+    const auto r = grade(key_in(c.key), kAnswers);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err, path("K_KEY.CSV") +
+                           ": does not match K_A.EXM: position 1 shows another question\n");
+    } else {
+      EXPECT_NE(r.out.find("  Who founded Qu\xc3\xa9" "bec in 1608?\n"), std::string::npos)
+          << r.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zf::test
