@@ -96,21 +96,16 @@ bool read_into(BankFormat format, std::string_view text, std::string_view file_t
 }
 
 // The body of the test while the bank is read: a file of its own without a name, in the
-// temporary folder, so that the bank and the test are not held at once.
+// temporary folder, so that the bank and the test are not held at once; in memory when no
+// such file can be made there.
 class Scratch {
  public:
-  bool open(std::string& why) {
-    const std::string dir = std::filesystem::temp_directory_path().string();
-    fd_.fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_.fd < 0) {
-      std::string name = dir + "/.zanderfell-import-XXXXXX";
-      fd_.fd = ::mkostemp(name.data(), O_CLOEXEC);
-      if (fd_.fd >= 0) ::unlink(name.c_str());
-    }
-    if (fd_.fd < 0) why = std::strerror(errno);
-    return fd_.fd >= 0;
-  }
+  void open() { in_memory_ = !open_file(); }
   bool keep(std::string_view bytes) {
+    if (in_memory_) {
+      memory_.append(bytes);
+      return true;
+    }
     std::size_t taken = 0;
     const int error = write_fully(fd_.fd, bytes, taken);
     if (error != 0) why_ = std::strerror(error);
@@ -118,6 +113,10 @@ class Scratch {
   }
   // Appends length bytes from offset to out.
   bool read(std::uint64_t offset, std::size_t length, std::string& out) {
+    if (in_memory_) {
+      out.append(std::string_view(memory_).substr(offset, length));
+      return true;
+    }
     const std::size_t start = out.size();
     out.resize(start + length);
     for (std::size_t got = 0; got < length;) {
@@ -135,8 +134,23 @@ class Scratch {
   const std::string& why() const { return why_; }
 
  private:
+  bool open_file() {
+    std::error_code error;
+    const std::string dir = std::filesystem::temp_directory_path(error).string();
+    if (error) return false;
+    fd_.fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_.fd < 0) {
+      std::string name = dir + "/.zanderfell-import-XXXXXX";
+      fd_.fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd_.fd >= 0) ::unlink(name.c_str());
+    }
+    return fd_.fd >= 0;
+  }
+
   Descriptor fd_;
   std::string why_;
+  bool in_memory_ = false;
+  std::string memory_;
 };
 
 // The file: the first line, then the runs of the body through read, handed to put in pieces;
@@ -225,11 +239,8 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     return 2;
   }
   Scratch scratch;
+  scratch.open();
   std::string why;
-  if (!scratch.open(why)) {
-    err << "zanderfell: no temporary file for the import: " << why << "\n";
-    return 2;
-  }
   TestFileWriter writer;
   bool any = false;
   const std::function<bool(std::string_view)> keep = [&](std::string_view piece) {

@@ -20,8 +20,10 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
 
 // Writes the test to out_file through a temporary renamed into place (standard output when
 // out_file is empty), and one "FILE:LINE: why" line on err for every question left out.
-// Returns 0 when every question was taken, 1 when any was left out, 2 when the file cannot be
-// read, holds no question a test can take, or out_file cannot be written.
+// Returns 0 when every question was taken, 1 when any was left out or warned of, 2 when the file
+// cannot be read, is not UTF-8 ("FILE:LINE: not UTF-8 ..." at its first bad line), holds no
+// question a test can take, or out_file cannot be written. The bank is read once and the test
+// written in pieces: its body waits in an unnamed temporary file until the counts are known.
 int run_import(BankFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err);
 

@@ -731,6 +731,28 @@ TEST(TestImport, ALargeBankGivesTheSameBytesAsBefore) {
   }
 }
 
+// The test's body waits in an unnamed file of the temporary folder; without one it waits in
+// memory, and the test is the same.
+TEST(TestImport, WithoutATemporaryFolderTheTestIsTheSame) {
+  TempDir dir;
+  const auto bank = dir / "bank.gift";
+  write_bytes(bank, generated_bank(BankFormat::kGift, 300));
+  const ToolRun with = run_tool({"--import", "gift", bank.string()});
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  ASSERT_EQ(setenv("TMPDIR", (dir / "no such folder").c_str(), 1), 0);
+  const ToolRun without = run_tool({"--import", "gift", bank.string()});
+  if (old) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(without.status, with.status);
+  EXPECT_EQ(without.err, with.err);
+  EXPECT_EQ(without.out, with.out);
+  EXPECT_GT(with.out.size(), 10000u);
+}
+
 TEST(TestImport, TheShippedTestsComeBackFromTheirExports) {
   for (int group = 1; group <= 4; ++group) {
     const auto path = kData / (std::string(test_name(group)) + ".TST");
