@@ -271,7 +271,7 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
   for (const std::string& answer : q.choices) {
     if (p.choices.size() <= p.choice_count) p.choices.emplace_back();
     if (keys.size() <= p.choice_count) keys.emplace_back();
-    if (p.forms.size() <= p.choice_count) p.forms.emplace_back();
+    if (p.choice_ascii.size() <= p.choice_count) p.choice_ascii.emplace_back();
     std::string& choice = p.choices[p.choice_count];
     bool ascii = true;
     const std::size_t length = normalize(answer, choice, ascii, p.lacks_cp437);
@@ -283,10 +283,13 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
     if (length > kImportLineWidth)
       return "the answer " + shown(choice, ascii) + " is " + std::to_string(length) +
              " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
-    p.forms[p.choice_count] = comparison_form(choice, ascii, keys[p.choice_count]);
+    // Views are taken only now: the strings above may have moved while the lists grew.
+    p.choice_ascii[p.choice_count] = ascii;
+    const std::string_view form = comparison_form(choice, ascii, keys[p.choice_count]);
     for (std::size_t c = 0; c < p.choice_count; ++c) {
-      if (same_but_case(p.forms[c], p.forms[p.choice_count]))
-        return "the answer " + shown(choice, ascii) + " stands twice";
+      const std::string_view other = p.choice_ascii[c] ? std::string_view(p.choices[c])
+                                                       : std::string_view(keys[c]);
+      if (same_but_case(other, form)) return "the answer " + shown(choice, ascii) + " stands twice";
     }
     ++p.choice_count;
   }

@@ -30,7 +30,7 @@ struct PreparedQuestion {
   std::vector<std::string_view> text_lines;  // into text
   std::vector<std::string> choices;
   std::size_t choice_count = 0;  // choices past it are kept for their room
-  std::vector<std::string_view> forms;  // each choice as compared with the others
+  std::vector<std::uint8_t> choice_ascii;  // each choice's: it is compared as it stands
   bool ascii = true;             // every character is ASCII
   bool lacks_cp437 = false;      // a character CP437 lacks
 };
