@@ -55,13 +55,6 @@ if run shapes env TABLE=1 bash "$here/reader_shapes.sh" "$BIN"; then
   cat "$LOGS/shapes.txt"
 fi
 
-if run import bash "$here/import_bench.sh" "$BIN"; then
-  for shape in gift gift-html aiken; do
-    echo "| --import $shape of a 30,000-question bank against cp FILE OUT (medians) | $(pick import \
-      "s/^  --import $shape of \([0-9.]* MB\): .*: \([0-9.]*x\) (goal 3x), peak \([0-9.]* MB\).*/\2 (\1, peak \3)/p") | 3x, < 16 MB |"
-  done
-fi
-
 if run terminal_bytes bash "$here/terminal_bytes.sh" "$BIN"; then
   for step in "title screen" "ENTER: main menu" "refused key X at the menu"; do
     echo "| terminal bytes, $step | $(pick terminal_bytes \
