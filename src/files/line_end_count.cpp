@@ -9,7 +9,9 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// glibc's header is C (it uses _Bool), which clang does not take as C++.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define ZF_GLIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #endif
 #define ZF_LINE_ENDS_AVX2 1
@@ -93,7 +95,7 @@ __attribute__((target("avx2"))) std::size_t count_wide(const unsigned char* p, s
 // From the features the C library found when it started: __builtin_cpu_supports would add a
 // constructor that asks the processor again in every run, which in a virtual machine is slow.
 bool has_avx2() {
-#if __has_include(<sys/platform/x86.h>)
+#if defined(ZF_GLIBC_CPU_FEATURES)
   static const bool has = CPU_FEATURE_ACTIVE(AVX2);
 #else
   static const bool has = __builtin_cpu_supports("avx2");

@@ -3,16 +3,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "console/keys.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "terminal/curses_calls.hpp"
 #include "terminal/curses_keys.hpp"
 
 namespace {
@@ -20,10 +19,12 @@ namespace {
 constexpr std::size_t kMaxInput = 4096;  // well within what a pipe holds
 constexpr int kWaitMs = 1;
 
-// One curses screen for the whole run; its keyboard is a pipe.
+// One curses screen for the whole run, through the calls the program loads; its keyboard is
+// a pipe.
 struct PipeKeyboard {
   int reader = -1;
   int writer = -1;
+  std::optional<zf::CursesCalls> curses;
   SCREEN* screen = nullptr;
 
   PipeKeyboard() {
@@ -35,14 +36,18 @@ struct PipeKeyboard {
     FILE* in = fdopen(fds[0], "r");
     FILE* out = std::fopen("/dev/null", "w");
     if (in == nullptr || out == nullptr) return;
-    screen = newterm("xterm-256color", out, in);
+    std::string error;
+    curses = zf::load_curses_calls(error);
+    if (!curses) return;
+    const zf::CursesCalls& c = *curses;
+    screen = c.newterm("xterm-256color", out, in);
     if (screen == nullptr) return;
-    set_term(screen);
-    nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(kWaitMs);
-    zf::define_alternate_key_sequences();
+    c.set_term(screen);
+    c.nonl();
+    c.keypad(c.screen(), TRUE);
+    c.nodelay(c.screen(), TRUE);
+    c.set_escdelay(kWaitMs);
+    zf::define_alternate_key_sequences(c);
   }
 };
 
@@ -51,12 +56,13 @@ struct PipeKeyboard {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static PipeKeyboard keyboard;
   if (keyboard.screen == nullptr || size > kMaxInput) return 0;
-  flushinp();
+  const zf::CursesCalls& c = *keyboard.curses;
+  c.flushinp();
   if (write(keyboard.writer, data, size) != static_cast<ssize_t>(size)) return 0;
   std::size_t count = 0;
   int idle = 0;
   for (;;) {
-    const zf::CursesInput input = zf::read_curses_input(kWaitMs);
+    const zf::CursesInput input = zf::read_curses_input(c, kWaitMs);
     if (input.kind == zf::CursesInput::Kind::kNothing) {
       // curses may give up on bytes that are no character yet (broken UTF-8) and read on
       // when asked again, as the program does when the keyboard is readable.
