@@ -51,6 +51,7 @@ Console::Console(ConsoleSetup setup)
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   files_.set_output_utf8(setup.exam_files_utf8);
+  exam_files_utf8_ = setup.exam_files_utf8;
   files_.report_to(written_);
   sound_failure_ = setup.sound_failure;
 }
@@ -253,6 +254,9 @@ void Console::report_file_error(int err) {
 void Console::open_file(std::string_view name, char mode, int number) {
   if (const int err = files_.open(name, mode, number)) report_file_error(err);
 }
+void Console::open_system_file(const std::filesystem::path& path, char mode, int number) {
+  if (const int err = files_.open_path(path, mode, number)) raise_error(err);
+}
 
 bool Console::append_results_row(std::string_view header, std::string_view row) {
   std::string why;
@@ -267,6 +271,9 @@ FileBytes Console::take_file_text(int number) {
 
 void Console::write_file_text(int number, std::string_view text) {
   if (const int err = files_.write_text(number, text)) report_file_error(err);
+}
+void Console::write_file_bytes(int number, std::string_view bytes) {
+  if (const int err = files_.write_bytes(number, bytes)) raise_error(err);
 }
 void Console::write_file_end_line(int number) {
   if (const int err = files_.write_end_line(number)) report_file_error(err);

@@ -3,6 +3,7 @@
 // generator, as every program screen uses them. Failures are reported by number to the one
 // ErrorReporter; the services themselves show nothing.
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   void set_error_reporter(ErrorReporter* reporter) { reporter_ = reporter; }
+  ErrorReporter* error_reporter() const { return reporter_; }
   void raise_error(int number);
   // A failure with the service's reason in a few words ("No space left on device").
   void raise_error(int number, std::string_view reason);
@@ -111,17 +113,26 @@ class Console {
   bool printer_run_lost() const { return printer_.run_lost(); }
   // Sends the pages so far before a wait.
   void printer_flush();
+  // Where the last printed run went.
+  PrintedTo printer_printed_to() const { return printer_.printed_to(); }
 
   // Files ("I" read, "O" create or replace).
   void open_file(std::string_view name, char mode, int number);
+  // As open_file, for a path of this system (a file named on the command line, a key manifest
+  // beside a PDF).
+  void open_system_file(const std::filesystem::path& path, char mode, int number);
   // The whole bytes of an input file, which is closed; a failed read is reported as an error.
   FileBytes take_file_text(int number);
   void write_file_text(int number, std::string_view text);
+  // UTF-8 bytes as they stand, whatever --exam-encoding says.
+  void write_file_bytes(int number, std::string_view bytes);
   void write_file_end_line(int number);
   void write_file_tab(int number, int column);
   void close_file(int number);
   void close_all_files();
   const DriveMap& drives() const { return drives_; }
+  // True when exam files are written as UTF-8 (--exam-encoding utf8).
+  bool exam_files_utf8() const { return exam_files_utf8_; }
 
   // The results log: one row per finished quiz or test, header first when the log is new.
   bool results_log_wanted() const { return results_store_ != nullptr; }
@@ -160,6 +171,7 @@ class Console {
   std::uint64_t seed_;
   std::unique_ptr<ResultsStore> results_store_;
   ErrorReporter* reporter_ = nullptr;
+  bool exam_files_utf8_ = false;
   bool finished_ = false;
   std::string failure_reason_;
   std::deque<std::string> typed_ahead_;  // keys typed while the printer waited

@@ -1,7 +1,10 @@
 #pragma once
-// The test name of each explorer group: it names the group's test file and its exam files.
+// The test name of each explorer group: it names the group's test file and its exam files; a
+// test named on the command line names them itself.
 #include <string>
 #include <string_view>
+
+#include "frame/loaded.hpp"
 
 namespace zf {
 
@@ -19,6 +22,11 @@ inline std::string_view test_name(int group) {
     default:
       return "";
   }
+}
+
+// The name of the test being given: the named file's own name, else the group's.
+inline std::string current_test_name(const TestModeState& mode) {
+  return mode.named_test.empty() ? std::string(test_name(mode.test_group)) : mode.named_test;
 }
 
 // The exam file of one form of a test, and the key manifest of its forms: "FREN_A.EXM",

@@ -1,6 +1,7 @@
 #include "exams/forms_output.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 
 #include "console/keys.hpp"
@@ -9,6 +10,7 @@
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
+#include "text/cp437.hpp"
 #include "text/rounding.hpp"
 #include "text/text.hpp"
 
@@ -183,7 +185,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
 
   const char right_letter = static_cast<char>(64 + right_position(test, test.choice_count));
   run.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
-  if (!printer) run.form_keys.back().digits += digits;
+  if (!run.form_keys.empty()) run.form_keys.back().digits += digits;
 
   if (printer && run.line_count > kPageLines && i != test.question_count) {
     out.line(std::string(1, kFormFeed));
@@ -206,8 +208,9 @@ bool write_version(Context& ctx, OutputRun& run) {
     c.put_line("Opening your file on drive " + std::string(1, run.exam_drive));
     // Armed until the file is complete: a failed write is a disk failure too.
     arm_error_screen(ctx, ErrorScreen::kDiskOrDrive);
-    c.open_file(exam_file_name(run.exam_drive, ctx.test_mode.test_group, run.version_letter), 'O',
-                1);
+    c.open_file(
+        exam_file_name(run.exam_drive, current_test_name(ctx.test_mode), run.version_letter), 'O',
+        1);
     if (ctx.error_seen) return false;
   }
   if (choice == 4) {
@@ -217,7 +220,7 @@ bool write_version(Context& ctx, OutputRun& run) {
     run.form_title = test.title + " Form " + run.version_letter;
     shuffle_questions(ctx);
   }
-  if (to_disk) {
+  if (choice != 4) {
     // A form written again after a disk failure replaces its earlier attempt.
     std::erase_if(run.form_keys, [&](const FormKey& f) { return f.letter == run.version_letter; });
     run.form_keys.push_back({run.version_letter, test.question_order, {}});
@@ -248,20 +251,82 @@ bool end_printed_run(Context& ctx) {
   return !ctx.console.printer_run_lost();
 }
 
-// A run given up, or one in which anything was lost, is never reported as printed.
-void show_final_message(Context& ctx, bool all_printed) {
+// A path of this system as the screen shows it: in CP437, and its end when it is long.
+std::string shown_path(const std::string& path) {
+  constexpr std::size_t kMostShown = 150;
+  std::string shown = path;
+  shown.resize(utf8_to_cp437_in_place(shown.data(), shown.size()));
+  if (shown.size() > kMostShown) shown = "..." + shown.substr(shown.size() - kMostShown + 3);
+  return shown;
+}
+
+// The row under the closing message that names where the run went.
+std::string where_it_went(Context& ctx, const OutputRun& run) {
+  if (!to_printer(ctx)) {
+    const auto folder = ctx.console.drives().folder(run.exam_drive);
+    if (!folder) return {};
+    std::error_code ec;
+    const auto whole = std::filesystem::absolute(*folder, ec);
+    return "The exam files are in " +
+           shown_path((ec ? *folder : whole).lexically_normal().string());
+  }
+  const PrintedTo to = ctx.console.printer_printed_to();
+  switch (to.kind) {
+    case PrintedTo::Kind::kCups:
+      return "Sent to the printer queue " + shown_path(to.where);
+    case PrintedTo::Kind::kFile:
+      return "Written to the file " + shown_path(to.where);
+    case PrintedTo::Kind::kPdf:
+      return "Written to the PDF file " + shown_path(to.where);
+    default:
+      return {};
+  }
+}
+
+// A printed run's key goes beside its PDF, else to drive B: (the current folder unless it is
+// mapped elsewhere); a disk run's beside its exam files.
+ManifestPlace manifest_place(Context& ctx, const OutputRun& run) {
+  ManifestPlace place;
+  if (!to_printer(ctx)) {
+    place.drive = run.exam_drive;
+    return place;
+  }
+  const PrintedTo to = ctx.console.printer_printed_to();
+  if (to.kind == PrintedTo::Kind::kPdf) {
+    place.folder = std::filesystem::path(to.where).parent_path();
+  } else {
+    place.drive = 'B';
+  }
+  return place;
+}
+
+// The row that tells of the key, when there is something to tell: another name, or a failure.
+std::string key_row(Context& ctx, const ManifestWritten& key) {
+  if (key.written && !key.renamed) return {};
+  const std::string first = key_manifest_base(current_test_name(ctx.test_mode));
+  if (key.written) return "The key is " + key.name + " (" + first + " is not a key and stays).";
+  return std::string(to_printer(ctx) ? "The forms were printed" : "The exam files were written") +
+         "; the key " + key.name + " could not be: " + key.why;
+}
+
+// A run given up, or one in which anything was lost, is never reported as printed. Under the
+// message stand where the run went and what became of its key.
+void show_final_message(Context& ctx, bool all_printed, const std::vector<std::string>& rows = {}) {
   Console& c = ctx.console;
   c.clear_screen();
   c.move_cursor(1, 1);
   c.put_line(all_printed ? "Your exam(s) has been printed."
                          : "Printing stopped: your exam(s) were not all printed.");
+  for (const std::string& row : rows) {
+    if (!row.empty()) c.put_line(row);
+  }
   wait_for_enter(ctx);
 }
 
 }  // namespace
 
-std::string exam_file_name(char drive, int group, char version_letter) {
-  return std::string(1, drive) + ":" + exam_file_base(test_name(group), version_letter);
+std::string exam_file_name(char drive, std::string_view test, char version_letter) {
+  return std::string(1, drive) + ":" + exam_file_base(test, version_letter);
 }
 
 void write_page_header(Context& ctx, OutputRun& run) {
@@ -349,12 +414,15 @@ void run_test_output(Context& ctx) {
       wait_for_enter(ctx);
     }
   }
-  // The key manifest goes with the forms; a failed one asks for the drive again.
-  while (choice == 3 && !write_key_manifest(ctx, run.exam_drive, run.form_keys)) {
-    c.close_all_files();
-    if (!ask_output_device(ctx, run)) return leave();
+  const bool all_printed = choice == 3 || end_printed_run(ctx);
+  std::vector<std::string> rows;
+  if (all_printed) {
+    rows.push_back(where_it_went(ctx, run));
+    // The key manifest goes with the forms; the forms stay complete when it fails.
+    const ManifestWritten key = write_key_manifest(ctx, manifest_place(ctx, run), run.form_keys);
+    rows.push_back(key_row(ctx, key));
   }
-  show_final_message(ctx, choice == 3 || end_printed_run(ctx));
+  show_final_message(ctx, all_printed, rows);
   leave();
 }
 

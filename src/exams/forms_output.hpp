@@ -2,6 +2,7 @@
 // Randomized forms of the loaded test with their answer keys, on the printer or as exam files,
 // and the test printed once in file order.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exams/key_manifest.hpp"
@@ -19,7 +20,7 @@ struct OutputRun {
   int page_number = 1;
   int line_count = 0;
   std::vector<std::string> key_lines;  // [position - 1]: the key lines of the version being written
-  std::vector<FormKey> form_keys;      // exam files: the forms written, for the key manifest
+  std::vector<FormKey> form_keys;      // randomized forms: the forms written, for the key manifest
 };
 
 // Test menu choices 2 (printer, randomized), 3 (exam files) and 4 (printer, file order).
@@ -32,6 +33,6 @@ void write_page_header(Context& ctx, OutputRun& run);
 void write_answer_key(Context& ctx, OutputRun& run);
 
 // Drive letter, ":", the test name, "_", the version letter and ".EXM".
-std::string exam_file_name(char drive, int group, char version_letter);
+std::string exam_file_name(char drive, std::string_view test, char version_letter);
 
 }  // namespace zf

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 #include "exams/file_names.hpp"
 #include "exams/on_screen.hpp"
 #include "files/csv.hpp"
-#include "frame/error_screens.hpp"
+#include "files/whole_file.hpp"
 #include "frame/prompts.hpp"
+#include "text/cp437.hpp"
+#include "text/text.hpp"
 
 namespace zf {
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr int kManifestFile = 2;
 constexpr std::size_t kPiece = 1 << 16;
-constexpr std::string_view kAnswerLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kMostNames = 99;
 
 void append_number(std::string& out, std::size_t n) {
   char digits[24];
@@ -23,33 +26,82 @@ void append_number(std::string& out, std::size_t n) {
   out.append(digits, end);
 }
 
-}  // namespace
+// Keeps the first failure of the services instead of showing a screen for it.
+class FirstFailure final : public ErrorReporter {
+ public:
+  void raise_error(int number) override {
+    if (number_ == 0) number_ = number;
+  }
+  int number() const { return number_; }
 
-std::string key_manifest_name(char drive, int group) {
-  return std::string(1, drive) + ":" + key_manifest_base(test_name(group));
+ private:
+  int number_ = 0;
+};
+
+std::string reason_of(int number) {
+  switch (number) {
+    case kErrDiskFull:
+      return "the disk is full";
+    case kErrPermissionDenied:
+      return "permission denied";
+    case kErrDiskNotReady:
+      return "the drive is not ready";
+    case kErrPathNotFound:
+    case kErrFileNotFound:
+      return "no such folder";
+    case kErrBadFileName:
+      return "the name is too long";
+    default:
+      return "the write failed";
+  }
 }
 
-bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& forms) {
-  Console& c = ctx.console;
+// The path the manifest of this name would have, or an error number.
+int path_of(const Context& ctx, const ManifestPlace& place, const std::string& base,
+            std::filesystem::path& path) {
+  if (place.drive == 0) {
+    path = place.folder / cp437_to_utf8(base);
+    return 0;
+  }
+  return ctx.console.drives().resolve(std::string(1, place.drive) + ":" + base, true, path);
+}
+
+// Nothing stands at path, or a manifest of ours that may be replaced.
+bool free_for_manifest(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return true;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::string bytes;
+  if (read_whole_file(path.string(), bytes) != WholeFileStatus::kRead) return false;
+  return is_key_manifest(bytes);
+}
+
+std::string numbered_name(const std::string& test, int n) {
+  const std::string base = key_manifest_base(test);
+  if (n == 1) return base;
+  const std::string end(kKeyManifestEnd);
+  return test + end.substr(0, end.size() - 4) + "-" + std::to_string(n) + ".CSV";
+}
+
+// The rows of the forms, in UTF-8, handed to write in large pieces: a manifest of 26 forms of
+// a long test is millions of bytes.
+template <class Write>
+void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
   const LoadedTest& test = ctx.loaded_test;
   const auto choices = static_cast<std::size_t>(test.choice_count);
-  ctx.error_seen = false;
-  arm_error_screen(ctx, ErrorScreen::kDiskOrDrive);
-  c.open_file(key_manifest_name(drive, ctx.test_mode.test_group), 'O', kManifestFile);
-  if (ctx.error_seen) return false;
-  const std::string seed = std::to_string(c.seed());
   // The first text line of each question, as the forms show it, found and quoted once: every
   // form has a row of each question.
   std::vector<std::string> texts(static_cast<std::size_t>(test.question_count) + 1);
   for (int q = 1; q <= test.question_count; ++q) {
     const std::vector<std::string> lines = shown_text_lines(ctx, q);
-    append_csv_field(texts[q], lines.empty() ? std::string() : trim_blanks(lines.front()));
+    append_csv_field(texts[q], lines.empty() ? std::string() : cp437_to_utf8(trim_blanks(lines.front())));
   }
-  // Rows go out in large pieces: a manifest of 26 forms of a long test is millions of bytes.
   std::string rows = kManifestHeader;
-  const std::string tail = "," + seed + "," + csv_field(test.file_sha256) + "\r\n";
+  const std::string tail =
+      "," + std::to_string(ctx.console.seed()) + "," + csv_field(test.file_sha256) + "\r\n";
   for (const FormKey& form : forms) {
-    for (std::size_t i = 0; i < form.questions.size() && !ctx.error_seen; ++i) {
+    for (std::size_t i = 0; i < form.questions.size(); ++i) {
       const std::string_view digits = std::string_view(form.digits).substr(i * choices, choices);
       const auto right = digits.find('1');
       const int q = form.questions[i];
@@ -59,25 +111,76 @@ bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& fo
       rows += ',';
       append_number(rows, static_cast<std::size_t>(q));
       rows += ',';
-      append_csv_field(rows, right == std::string_view::npos
-                                 ? std::string_view("@")
-                                 : std::string_view(&kAnswerLetters[right], 1));
+      // No right answer: "@", guarded as a spreadsheet formula would be.
+      if (right == std::string_view::npos) {
+        append_csv_field(rows, "@");
+      } else {
+        rows += static_cast<char>('A' + right);
+      }
       rows += ',';
       rows += digits;
       rows += ',';
       rows += texts[q];
       rows += tail;
       if (rows.size() >= kPiece) {
-        c.write_file_text(kManifestFile, rows);
+        write(rows);
         rows.clear();
       }
     }
   }
-  c.write_file_text(kManifestFile, rows);
-  c.close_file(kManifestFile);
-  if (ctx.error_seen) return false;
-  disarm_error_screen(ctx);
-  return true;
+  write(rows);
+}
+
+}  // namespace
+
+std::string key_manifest_name(char drive, std::string_view test) {
+  return std::string(1, drive) + ":" + key_manifest_base(test);
+}
+
+bool is_key_manifest(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::string_view header = kManifestHeader;
+  header.remove_suffix(2);
+  if (bytes.substr(0, header.size()) != header) return false;
+  const std::string_view rest = bytes.substr(header.size());
+  return rest.empty() || rest[0] == '\r' || rest[0] == '\n';
+}
+
+ManifestWritten write_key_manifest(Context& ctx, const ManifestPlace& place,
+                                   const std::vector<FormKey>& forms) {
+  Console& c = ctx.console;
+  const std::string test = current_test_name(ctx.test_mode);
+  ManifestWritten result;
+  result.name = key_manifest_base(test);
+  FirstFailure failure;
+  ErrorReporter* const screens = c.error_reporter();
+  c.set_error_reporter(&failure);
+  std::filesystem::path path;
+  int error = 0;
+  for (int n = 1; n <= kMostNames; ++n) {
+    const std::string base = numbered_name(test, n);
+    error = path_of(ctx, place, base, path);
+    if (error != 0) break;
+    if (!free_for_manifest(path)) continue;
+    result.name = base;
+    result.renamed = n > 1;
+    break;
+  }
+  if (error == 0 && path.empty()) error = kErrFileNotFound;
+  if (error == 0) {
+    c.open_system_file(path, 'O', kManifestFile);
+    if (failure.number() == 0) {
+      make_rows(ctx, forms, [&](const std::string& rows) {
+        if (failure.number() == 0) c.write_file_bytes(kManifestFile, rows);
+      });
+      c.close_file(kManifestFile);
+    }
+    error = failure.number();
+  }
+  c.set_error_reporter(screens);
+  result.written = error == 0;
+  if (!result.written) result.why = reason_of(error);
+  return result;
 }
 
 }  // namespace zf

@@ -1,9 +1,12 @@
 #pragma once
-// The key manifest beside the exam files of a disk run (GROUP_KEY.CSV): one row per form and
-// position with the question's number in the test file, the right letter and the order
-// digits, so the paper forms can be graded by machine; the seed and the test file's SHA-256
-// trace the set to its file.
+// The key manifest of a run of forms (TEST_KEY.CSV), in UTF-8 whatever the exam files' set:
+// one row per form and position with the question's number in the test file, the right letter
+// and the order digits, so the paper forms can be graded by machine; the seed and the test
+// file's SHA-256 trace the set to its file. It stands beside the exam files of a disk run, and
+// beside the PDF (or on drive B:) for a printed run.
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/context.hpp"
@@ -21,11 +24,29 @@ struct FormKey {
   std::string digits;
 };
 
-// Drive letter, ":", the test name and "_KEY.CSV".
-std::string key_manifest_name(char drive, int group);
+// Where a manifest goes: on a drive (beside the exam files), or in a folder of this system.
+struct ManifestPlace {
+  char drive = 0;  // 0: the folder
+  std::filesystem::path folder;
+};
 
-// Writes the manifest of the forms to the drive like an exam file (a temporary renamed when
-// complete); false when it failed, after the disk-or-drive screen was shown.
-bool write_key_manifest(Context& ctx, char drive, const std::vector<FormKey>& forms);
+// How writing the manifest went.
+struct ManifestWritten {
+  bool written = false;
+  std::string name;      // the file's name: "FREN_KEY.CSV", or "FREN_KEY-2.CSV" beside another
+  bool renamed = false;  // a file at the first name is not a manifest of ours and was kept
+  std::string why;       // when not written
+};
+
+// Drive letter, ":", the test name and "_KEY.CSV".
+std::string key_manifest_name(char drive, std::string_view test);
+// True for the bytes of a key manifest of ours: its first line is the header.
+bool is_key_manifest(std::string_view bytes);
+
+// Writes the manifest of the forms as a file is written (a temporary renamed when complete),
+// showing no error screen. A file at its name that is not a manifest of ours is kept: the
+// manifest takes the next free name ("FREN_KEY-2.CSV", "-3", ...).
+ManifestWritten write_key_manifest(Context& ctx, const ManifestPlace& place,
+                                   const std::vector<FormKey>& forms);
 
 }  // namespace zf

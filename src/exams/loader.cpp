@@ -61,8 +61,9 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name) {
   // The file is read whole here; a read that failed shows the test-format screen.
   FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
-  // Forms written to disk carry the digest of the file's bytes as they were read.
-  if (ctx.test_mode.test_choice == 3) test.file_sha256 = sha256_hex(bytes.view());
+  // Randomized forms carry the digest of the file's bytes as they were read.
+  const int choice = ctx.test_mode.test_choice;
+  if (choice == 2 || choice == 3) test.file_sha256 = sha256_hex(bytes.view());
   TestReader reader(std::move(bytes));
   const auto bad_format = [&](int number) {
     run_error_screen(ctx, ErrorScreen::kTestFormat, number);

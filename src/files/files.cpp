@@ -84,6 +84,13 @@ int FileTable::open(std::string_view name, char mode, int number) {
   std::filesystem::path path;
   const bool writing = mode == 'O' || mode == 'o';
   if (const int err = drives_.resolve(name, writing, path)) return err;
+  return open_path(path, mode, number);
+}
+
+int FileTable::open_path(const std::filesystem::path& path, char mode, int number) {
+  if (files_.count(number)) return 55;  // file already open
+  if (path.empty() || path.filename().empty()) return kErrFileNotFound;
+  const bool writing = mode == 'O' || mode == 'o';
   OpenFile f;
   f.mode = writing ? 'O' : 'I';
   if (!writing) {
@@ -152,11 +159,25 @@ int FileTable::write_text(int number, std::string_view text) {
   OpenFile& f = it->second;
   if (f.failed) return 0;  // already reported; the rest of the file is lost with it
   if (output_utf8_) {
-    f.data.append(cp437_to_utf8(text));
+    cp437_file_text_to_utf8(text, f.data);
   } else {
     f.data.append(text);
   }
   f.column += static_cast<int>(text.size());
+  if (f.data.size() >= kFlushAt) return flush(f);
+  return 0;
+}
+
+int FileTable::write_bytes(int number, std::string_view bytes) {
+  auto it = files_.find(number);
+  if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
+  OpenFile& f = it->second;
+  if (f.failed) return 0;
+  f.data.append(bytes);
+  // The column counts characters: every byte but a UTF-8 continuation byte.
+  f.column += static_cast<int>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
   if (f.data.size() >= kFlushAt) return flush(f);
   return 0;
 }

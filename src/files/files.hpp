@@ -19,7 +19,8 @@ namespace zf {
 class FileTable {
  public:
   explicit FileTable(const DriveMap& drives) : drives_(drives) {}
-  // Output files written as UTF-8 instead of CP437.
+  // Output files written as UTF-8 instead of CP437: each character converted, while the bytes
+  // the CP437 form writes as controls (line ends, form feeds, tabs) stay those controls.
   void set_output_utf8(bool utf8) { output_utf8_ = utf8; }
   // Where each output file completed under its name is listed.
   void report_to(WrittenList* list) { written_ = list; }
@@ -29,9 +30,13 @@ class FileTable {
 
   // Each returns 0 or an error number.
   int open(std::string_view name, char mode, int number);
+  // As open, for a path of this system instead of a drive's name.
+  int open_path(const std::filesystem::path& path, char mode, int number);
   // Closes an input file and hands over its bytes; a read that failed at open is error 57.
   int take_text(int number, FileBytes& out);
   int write_text(int number, std::string_view text);
+  // Bytes as they stand, whatever the files' character set (UTF-8 the program made itself).
+  int write_bytes(int number, std::string_view bytes);
   int write_end_line(int number);
   int write_tab(int number, int column);
   // Completes an output file (renames it into place); a file whose writing failed is

@@ -98,6 +98,10 @@ struct TestModeState {
   int test_choice = 0;
   int test_group = 0;
   std::string drive_text;
+  // A test named on the command line (a path of this system), taken instead of the group and
+  // drive; its name without the extension (in CP437) names its forms and key.
+  std::string named_file;
+  std::string named_test;
 };
 
 }  // namespace zf

@@ -37,6 +37,10 @@ class CupsPrinter final : public PrinterBackend {
     // "QUEUE/INSTANCE" names an instance of a queue, as lp -d does; the job goes to the queue.
     queue_ = queue.substr(0, queue.find('/'));
   }
+  PrintedTo printed_to() const override {
+    if (recorded().empty()) return {};
+    return {PrintedTo::Kind::kCups, dest_name_.empty() ? queue_ : dest_name_};
+  }
 
   int begin_run() override {
     bytes_.clear();

@@ -32,6 +32,7 @@ class DefaultPrinter final : public PrinterBackend {
   int end_run() override { return current_->end_run(); }
   void abandon_run() override { current_->abandon_run(); }
   void run_cut_short(std::size_t run_bytes) override { current_->run_cut_short(run_bytes); }
+  PrintedTo printed_to() const override { return current_->printed_to(); }
 
  private:
   std::unique_ptr<PrinterBackend> cups_;

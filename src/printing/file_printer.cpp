@@ -33,6 +33,10 @@ class FilePrinter final : public PrinterBackend {
   ~FilePrinter() override { close_target(); }
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
+  PrintedTo printed_to() const override {
+    if (recorded().empty()) return {};
+    return {PrintedTo::Kind::kFile, recorded()};
+  }
 
   int begin_run() override {
     written_ = 0;

@@ -106,6 +106,10 @@ std::string put_in_place(int dir_fd, const std::string& temp, const std::string&
 // a name. A failed end leaves the run as it stood, to be ended again.
 class PdfPrinter final : public PrinterBackend {
  public:
+  PrintedTo printed_to() const override {
+    if (recorded().empty()) return {};
+    return {PrintedTo::Kind::kPdf, recorded()};
+  }
   PdfPrinter(std::string path, PaperSize paper) : path_(std::move(path)) {
     if (paper == PaperSize::kLetter) {
       page_width_ = kLetterWidth;

@@ -16,6 +16,13 @@ namespace zf {
 // same printer file, before it fails as "device not ready".
 inline constexpr double kPrinterWaitSeconds = 5;
 
+// Where a printed run went: the PDF's or the file's whole path, or the CUPS queue.
+struct PrintedTo {
+  enum class Kind { kNone, kCups, kFile, kPdf };
+  Kind kind = Kind::kNone;
+  std::string where;
+};
+
 // Each step returns 0 or an error number (24 device not ready, 27 out of paper, 57 I/O error);
 // failure_reason() then says why in a few words ("No space left on device").
 class PrinterBackend {
@@ -42,9 +49,12 @@ class PrinterBackend {
   virtual void set_wait_check(std::function<bool()> check) { wait_check_ = std::move(check); }
   // Why the last step failed, in a few words; empty when it is not known.
   virtual std::string failure_reason() const { return reason_; }
+  // Where the last run that reached anything went; kNone before one has.
+  virtual PrintedTo printed_to() const { return {}; }
 
  protected:
   void record(const std::string& line) {
+    recorded_ = line;
     if (written_) written_->add(line);
   }
   void record_partial(const std::string& line, std::size_t written, std::size_t of) {
@@ -57,10 +67,14 @@ class PrinterBackend {
     return number;
   }
 
+  // The last line recorded: a file's path, or a job's name.
+  const std::string& recorded() const { return recorded_; }
+
  private:
   WrittenList* written_ = nullptr;
   std::function<bool()> wait_check_;
   std::string reason_;
+  std::string recorded_;
 };
 
 // Appends every run to a file or a device, like paper in a tray.
@@ -94,6 +108,7 @@ class Printer {
   // Why the last failed step failed (the back end's words), and the wait check it asks.
   std::string failure_reason() const { return backend_->failure_reason(); }
   void set_wait_check(std::function<bool()> check) { backend_->set_wait_check(std::move(check)); }
+  PrintedTo printed_to() const { return backend_->printed_to(); }
 
  private:
   int send(std::string_view bytes);

@@ -107,6 +107,17 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
+void cp437_file_text_to_utf8(std::string_view cp437, std::string& out) {
+  for (const char c : cp437) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 32 || b == 127) {
+      out += c;
+    } else {
+      append_utf8(out, cp437_to_unicode(b));
+    }
+  }
+}
+
 char32_t next_utf8(std::string_view text, std::size_t& pos) {
   const auto b0 = static_cast<unsigned char>(text[pos++]);
   if (b0 < 0x80) return b0;

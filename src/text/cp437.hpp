@@ -18,6 +18,9 @@ char cp437_ascii_stand_in(std::uint8_t byte);
 void append_utf8(std::string& out, char32_t code);
 // CP437 text as UTF-8.
 std::string cp437_to_utf8(std::string_view cp437);
+// CP437 text of a file as UTF-8, appended to out: bytes below 32 and 127 are the controls they
+// are in the file (CR, LF, form feed, tab), not their glyphs.
+void cp437_file_text_to_utf8(std::string_view cp437, std::string& out);
 // Decodes one UTF-8 character at pos (moving pos on); an invalid byte yields U+FFFD.
 char32_t next_utf8(std::string_view text, std::size_t& pos);
 

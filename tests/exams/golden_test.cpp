@@ -2,6 +2,9 @@
 // one printed form of a small test, byte for byte as committed under golden/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "support/exams_support.hpp"
 
 namespace zf::test {
@@ -12,13 +15,17 @@ const std::filesystem::path kGolden =
 
 TEST(Golden, ThreeExamFilesAndOnePrintedForm) {
   TempDir out;
+  TempDir paper_folder;
   const std::string printer = (out / "PRINTER.OUT").string();
   const std::vector<std::string> args = {
       "--seed",         "7",         "--drive",        "A=" + kGolden.string(), "--drive",
       "B=" + out.str(), "--printer", "file:" + printer};
-  // Disk: three versions with keys. Printer: one randomized version with its key.
+  // Disk: three versions with keys. Printer: one randomized version with its key, and its key
+  // manifest on a drive B: of its own.
   const auto disk = run_headless(into_test("3") + "Y3{ENTER}Y{ENTER}{ENTER}", args);
-  const auto paper = run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}", args);
+  auto paper_args = args;
+  paper_args[4 + 1] = "B=" + paper_folder.str();
+  const auto paper = run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}", paper_args);
   EXPECT_EQ(screen_text(disk.last(), 4, 15, 15), "MAIN QUIZ MENU:");
   EXPECT_EQ(screen_text(paper.last(), 4, 15, 15), "MAIN QUIZ MENU:");
   const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_C.EXM", "FREN_KEY.CSV",
@@ -29,6 +36,65 @@ TEST(Golden, ThreeExamFilesAndOnePrintedForm) {
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(read_bytes(out / name), expected) << name;
   }
+  EXPECT_EQ(paper_folder.names(), std::vector<std::string>{"FREN_KEY.CSV"});
+  EXPECT_EQ(read_bytes(paper_folder / "FREN_KEY.CSV"), read_bytes(kGolden / "PRINTER_KEY.CSV"));
+}
+
+// A test of accented letters and box signs written as exam files in both sets: the CP437 files
+// hold the test's bytes, the UTF-8 files each character as UTF-8 with the same CR LF line ends,
+// and the key manifest is the same UTF-8 in both.
+TEST(Golden, ExamFilesInBothSets) {
+  const std::filesystem::path accented = kGolden / "accented";
+  for (const std::string set : {"cp437", "utf8"}) {
+    TempDir out;
+    const std::vector<std::string> args = {
+        "--seed",          "3", "--drive", "A=" + accented.string(), "--drive", "B=" + out.str(),
+        "--exam-encoding", set};
+    run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}", args);
+    const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"};
+    EXPECT_EQ(out.names(), names) << set;
+    for (const std::string& name : names) {
+      const std::string expected = read_bytes(accented / set / name);
+      ASSERT_FALSE(expected.empty()) << set << " " << name;
+      EXPECT_EQ(read_bytes(out / name), expected) << set << " " << name;
+    }
+  }
+  EXPECT_EQ(read_bytes(accented / "cp437" / "FREN_KEY.CSV"),
+            read_bytes(accented / "utf8" / "FREN_KEY.CSV"));
+  // Only characters differ: as many lines, each ended by CR LF, and the form feed-free files
+  // hold no glyph of a control.
+  const std::string utf8 = read_bytes(accented / "utf8" / "FREN_A.EXM");
+  const std::string cp437 = read_bytes(accented / "cp437" / "FREN_A.EXM");
+  EXPECT_EQ(split_crlf(utf8).size(), split_crlf(cp437).size());
+  EXPECT_EQ(utf8.find("\xE2\x99\xAA"), std::string::npos);  // the glyph of CR
+  EXPECT_EQ(utf8.find("\xE2\x97\x99"), std::string::npos);  // the glyph of LF
+  EXPECT_NE(utf8.find("Qui a fond\xC3\xA9 Qu\xC3\xA9"
+                      "bec en 1608?\r\n"),
+            std::string::npos);
+  EXPECT_NE(cp437.find("Qui a fond\x82 Qu\x82"
+                       "bec en 1608?\r\n"),
+            std::string::npos);
+}
+
+// The UTF-8 manifest is what a spreadsheet or a CSV library reads: here Python's csv module,
+// which decodes it as UTF-8.
+TEST(Golden, TheManifestReadsAsUtf8Csv) {
+  const std::filesystem::path key = kGolden / "accented" / "utf8" / "FREN_KEY.CSV";
+  if (std::system("python3 -c 'import csv' 2>/dev/null") != 0) GTEST_SKIP() << "no python3";
+  const std::string command =
+      "python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], "
+      "encoding='utf-8', newline=''))); print(rows[0][5]); "
+      "print(sorted(set(r[5] for r in rows[1:]))[-1])\" " +
+      key.string();
+  FILE* p = ::popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+  EXPECT_EQ(::pclose(p), 0);
+  EXPECT_EQ(out,
+            "text\nQui a fond\xC3\xA9 Qu\xC3\xA9"
+            "bec en 1608?\n");
 }
 
 }  // namespace

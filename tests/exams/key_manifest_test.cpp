@@ -3,6 +3,11 @@
 #include "exams/key_manifest.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "exams/whole_numbers.hpp"
 #include "files/csv.hpp"
@@ -81,41 +86,108 @@ TEST_F(KeyManifest, AgreesWithEveryFormOfAThreeFormRun) {
   }
 }
 
-TEST_F(KeyManifest, WrittenWithoutAnAnswerKeyAndNeverForPrintedRuns) {
+// A disk run writes its manifest with or without the answer key; a printed run writes one too,
+// on drive B: for a printer file (the current folder unless B: is mapped) and beside the PDF
+// for a PDF printer, with the same rows as a disk run of the same seed.
+TEST_F(KeyManifest, WrittenWithoutAnAnswerKeyAndForPrintedRuns) {
   write_bytes(tests_ / "FREN.TST", simple_test("Plain", 2));
   run(into_test("3") + "Y1{ENTER}N{ENTER}{ENTER}");
   EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_KEY.CSV"}));
   EXPECT_EQ(manifest_rows(read_bytes(out_ / "FREN_KEY.CSV")).size(), 3u);
+  const std::string disk_key = read_bytes(out_ / "FREN_KEY.CSV");
 
   TempDir printed;
   auto args = drive_args(tests_, printed, (printer_ / "printer.out").string());
-  run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{ENTER}{ENTER}", args);
+  const auto paper = run_headless(into_test("2") + "Y1{ENTER}Y{ENTER}{SNAP}{ENTER}", args);
   EXPECT_NE(read_bytes(printer_ / "printer.out").find("Plain Form A"), std::string::npos);
-  EXPECT_EQ(printed.names(), std::vector<std::string>{});
+  EXPECT_EQ(printed.names(), std::vector<std::string>{"FREN_KEY.CSV"});
+  EXPECT_EQ(read_bytes(printed / "FREN_KEY.CSV"), disk_key);
+  ASSERT_FALSE(paper.screens.empty());
+  EXPECT_EQ(screen_row(paper.screens[0], 1), "Your exam(s) has been printed.");
+  EXPECT_EQ(screen_row(paper.screens[0], 2),
+            "Written to the file " + (printer_ / "printer.out").string());
+  // Listed at the exit after the printer file.
+  EXPECT_EQ(paper.errors, (printer_ / "printer.out").string() + "\n" +
+                              (printed / "FREN_KEY.CSV").string() + "\n");
+
+  TempDir pdfs;
+  auto pdf_args = drive_args(tests_, printed, "");
+  pdf_args.insert(pdf_args.end(), {"--printer", "pdf:" + (pdfs / "forms.pdf").string()});
+  const auto pdf = run_headless(into_test("2") + "Y1{ENTER}N{ENTER}{SNAP}{ENTER}", pdf_args);
+  EXPECT_EQ(pdfs.names(), (std::vector<std::string>{"FREN_KEY.CSV", "forms.pdf"}));
+  EXPECT_EQ(read_bytes(pdfs / "FREN_KEY.CSV"), disk_key);
+  ASSERT_FALSE(pdf.screens.empty());
+  EXPECT_EQ(screen_row(pdf.screens[0], 2),
+            "Written to the PDF file " + (pdfs / "forms.pdf").string());
 }
 
-// A manifest that cannot be written is a disk failure like a form's: the disk screen, then the
-// drive question, and the manifest goes to the drive given.
-TEST_F(KeyManifest, AFailedManifestAsksForTheDriveAgain) {
-  write_bytes(tests_ / "FREN.TST", simple_test("Blocked", 2));
-  std::filesystem::create_directory(out_ / "FREN_KEY.CSV");
-  write_bytes(out_ / "FREN_KEY.CSV" / "inside", "x");
-  TempDir other;
-  const auto r = run(into_test("3") + "Y2{ENTER}Y{ENTER}{SNAP}{ENTER}{SNAP}C{SNAP}",
-                     {"--drive", "C=" + other.str()});
-  ASSERT_GE(r.screens.size(), 3u);
-  EXPECT_EQ(screen_row(r.screens[0], 1),
-            "  The disk or drive is not available.  Check and try again.");
-  EXPECT_EQ(screen_row(r.screens[1], 7),
-            "         Enter drive on which you wish the test printed [B]");
-  EXPECT_EQ(screen_row(r.screens[2], 1), "Your exam(s) has been printed.");
-  EXPECT_EQ(out_.names(), (std::vector<std::string>{"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"}));
-  EXPECT_TRUE(std::filesystem::is_directory(out_ / "FREN_KEY.CSV"));
-  EXPECT_EQ(other.names(), std::vector<std::string>{"FREN_KEY.CSV"});
-  EXPECT_EQ(manifest_rows(read_bytes(other / "FREN_KEY.CSV")).size(), 5u);
+// What stands at the manifest's name and is not a manifest of ours (a folder, a teacher's own
+// file) is left as it was: the manifest takes the next free name, said on the screen and at the
+// exit; the exam files are complete. A manifest of ours is replaced.
+TEST_F(KeyManifest, AFolderOrATeachersFileAtTheNameIsKept) {
+  write_bytes(tests_ / "SPAN.TST", simple_test("Kept", 2));
+  const std::string teachers = "name,mark\r\nAna,9\r\n";
+  const struct {
+    std::string what;
+    std::function<void(const std::filesystem::path&)> put;
+  } cases[] = {
+      {"a folder",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory(at);
+         write_bytes(at / "inside", "x");
+       }},
+      {"a teacher's file", [&](const std::filesystem::path& at) { write_bytes(at, teachers); }},
+  };
+  for (const auto& c : cases) {
+    TempDir out;
+    c.put(out / "SPAN_KEY.CSV");
+    const auto r = run_headless(into_test("3", "1") + "Y2{ENTER}Y{ENTER}{SNAP}{ENTER}",
+                                drive_args(tests_, out, (printer_ / "printer.out").string()));
+    ASSERT_FALSE(r.screens.empty()) << c.what;
+    EXPECT_EQ(screen_row(r.screens[0], 1), "Your exam(s) has been printed.") << c.what;
+    EXPECT_EQ(screen_row(r.screens[0], 2), "The exam files are in " + out.str()) << c.what;
+    EXPECT_EQ(screen_row(r.screens[0], 3),
+              "The key is SPAN_KEY-2.CSV (SPAN_KEY.CSV is not a key and stays).")
+        << c.what;
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"SPAN_A.EXM", "SPAN_B.EXM", "SPAN_KEY-2.CSV",
+                                                     "SPAN_KEY.CSV"}))
+        << c.what;
+    EXPECT_EQ(manifest_rows(read_bytes(out / "SPAN_KEY-2.CSV")).size(), 5u) << c.what;
+    EXPECT_NE(r.errors.find((out / "SPAN_KEY-2.CSV").string() + "\n"), std::string::npos)
+        << r.errors;
+    if (c.what == "a folder") {
+      EXPECT_TRUE(std::filesystem::is_directory(out / "SPAN_KEY.CSV"));
+    } else {
+      EXPECT_EQ(read_bytes(out / "SPAN_KEY.CSV"), teachers);
+    }
+    // A second run replaces its own manifest at the second name.
+    run_headless(into_test("3", "1") + "Y1{ENTER}Y{ENTER}{ENTER}{ENTER}",
+                 drive_args(tests_, out, (printer_ / "printer.out").string()));
+    EXPECT_EQ(manifest_rows(read_bytes(out / "SPAN_KEY-2.CSV")).size(), 3u) << c.what;
+  }
 }
 
-// The digest is of the file's bytes as they were read, before a UTF-8 file is converted.
+// When only the manifest cannot be written the exam files are complete: one line says so,
+// with the reason, and no drive is asked again. A drive of two inodes holds its folder and the
+// one form, and nothing more.
+TEST_F(KeyManifest, AManifestThatCannotBeWrittenIsOneLine) {
+  TempDir small;
+  if (::mount("tmpfs", small.str().c_str(), "tmpfs", 0, "size=1m,nr_inodes=2") != 0)
+    GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+  write_bytes(tests_ / "FREN.TST", simple_test("Full", 1));
+  const auto r =
+      run(into_test("3") + "Y1{ENTER}N{ENTER}{SNAP}{ENTER}", {"--drive", "B=" + small.str()});
+  std::vector<std::string> names = small.names();
+  ::umount2(small.str().c_str(), MNT_DETACH);
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(screen_row(r.screens[0], 1), "Your exam(s) has been printed.");
+  EXPECT_EQ(screen_row(r.screens[0], 3),
+            "The exam files were written; the key FREN_KEY.CSV could not be: the disk is full");
+  EXPECT_EQ(names, std::vector<std::string>{"FREN_A.EXM"});
+}
+
+// The digest is of the file's bytes as they were read, before a UTF-8 file is converted; the
+// manifest is UTF-8, whatever the exam files' set.
 TEST_F(KeyManifest, TheDigestIsOfTheBytesAsRead) {
   const std::string file =
       "\xEF\xBB\xBF" + crlf({"Bom,1,2", "\\Who reached Québec?\\", "Champlain", "Cartier"});
@@ -124,9 +196,7 @@ TEST_F(KeyManifest, TheDigestIsOfTheBytesAsRead) {
   const auto rows = manifest_rows(read_bytes(out_ / "FREN_KEY.CSV"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][7], sha256_hex(file));
-  EXPECT_EQ(rows[1][5],
-            "Who reached Qu\x82"
-            "bec?");  // as the CP437 exam file holds it
+  EXPECT_EQ(rows[1][5], "Who reached Québec?");
 }
 
 // A question text a spreadsheet would run as a formula is written with an apostrophe in front.

@@ -69,6 +69,8 @@ class Printing : public ::testing::Test {
     return read_bytes(spool / "lp");
   }
   Environment no_server() const { return {{"CUPS_SERVER", (out_ / "no-server").string()}}; }
+  // The exit's line for a run's key manifest (on drive B:, or beside the PDF in out_).
+  std::string key_listed() const { return (out_ / "FREN_KEY.CSV").string() + "\n"; }
 
   TempDir tests_;
   TempDir out_;
@@ -85,7 +87,8 @@ class CupsPrinting : public Printing {
 };
 
 // Through the queue, named or as the server's default when no printer is named, the job holds
-// exactly the bytes a printer file gets from the same seed; the exit names the job.
+// exactly the bytes a printer file gets from the same seed; the closing screen names the queue,
+// and the exit names the job and the key manifest on drive B:.
 TEST_F(CupsPrinting, AJobHoldsTheBytesOfTheFileRunOfTheSameSeed) {
   const std::string reference = file_run(kPrintedRun);
   ASSERT_EQ(reference.substr(0, 3), "\xff\r\n");
@@ -97,8 +100,10 @@ TEST_F(CupsPrinting, AJobHoldsTheBytesOfTheFileRunOfTheSameSeed) {
     EXPECT_EQ(p.finish(), 0);
     ASSERT_FALSE(p.screens().empty());
     EXPECT_EQ(p.screens().front().find(kPrinted), 0u);
+    EXPECT_NE(p.screens().front().find("\nSent to the printer queue Zq\n"), std::string::npos)
+        << p.screens().front();
     ++job;
-    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n");
+    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n" + key_listed());
     const auto jobs = cups_.jobs(job);
     ASSERT_EQ(jobs.count(job), 1u);
     EXPECT_EQ(jobs.at(job), reference);
@@ -140,7 +145,7 @@ TEST_F(CupsPrinting, AQueueOrServerPutRightWhileTheScreenWaitsGetsTheWholeRun) {
     const auto jobs = cups_.jobs(job);
     ASSERT_EQ(jobs.count(job), 1u) << p.errors();
     EXPECT_EQ(jobs.at(job), reference);
-    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n");
+    EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(job) + "\n" + key_listed());
   }
 }
 
@@ -424,7 +429,7 @@ TEST_F(Printing, APrinterFileKeepsEveryRunInOrder) {
     ProgramProcess p(args("file:" + lp.string()), no_server());
     p.send(keys + kQuit);
     EXPECT_EQ(p.finish(), 0);
-    EXPECT_EQ(p.errors(), lp.string() + "\n");
+    EXPECT_EQ(p.errors(), lp.string() + "\n" + key_listed());
   }
   EXPECT_EQ(read_bytes(lp), first + second);
 }
@@ -438,8 +443,9 @@ TEST_F(Printing, EachRunToAPdfIsAPdfOfItsOwn) {
   EXPECT_EQ(p.finish(), 0);
   EXPECT_EQ(pdf_pages(out_ / "forms.pdf"), "2");
   EXPECT_EQ(pdf_pages(out_ / "forms-2.pdf"), "4");
-  EXPECT_EQ(p.errors(),
-            (out_ / "forms.pdf").string() + "\n" + (out_ / "forms-2.pdf").string() + "\n");
+  // Each run's key manifest beside its PDF, the second replacing the first.
+  EXPECT_EQ(p.errors(), (out_ / "forms.pdf").string() + "\n" + key_listed() +
+                            (out_ / "forms-2.pdf").string() + "\n");
 }
 
 // No printer named and no CUPS server: the run becomes a PDF in the current folder, and the
@@ -456,10 +462,9 @@ TEST_F(Printing, WithoutAPrinterTheRunBecomesAPdfAndTheExitNamesWhatWasWritten) 
   if (have_poppler()) {
     EXPECT_EQ(pdf_pages(pdf), "4");
   }
-  std::string listed = pdf.string() + "\n";
+  std::string listed = pdf.string() + "\n" + key_listed();
   for (const char v : {'A', 'B', 'C'})
     listed += (out_ / (std::string("FREN_") + v + ".EXM")).string() + "\n";
-  listed += (out_ / "FREN_KEY.CSV").string() + "\n";
   EXPECT_EQ(p.errors(), listed);
 }
 

@@ -313,7 +313,14 @@ class StudentPage(unittest.TestCase):
         from selenium.webdriver.common.by import By
         s = self.student('Printer')
         walk = Walk(self, s)
-        walk.step('{ENTER}T22{ENTER}{ENTER}{ENTER}Y2{ENTER}Y{ENTER}', 'the printed message')
+        walk.step('{ENTER}T22{ENTER}{ENTER}{ENTER}Y2{ENTER}Y', 'the printer check')
+        # The closing screen names where the run went: the session's own PDF, whose folder a
+        # headless run does not share.
+        s.type(keys_of('{ENTER}')[0][1])
+        s.wait_text('Your exam(s) has been printed.')
+        where = ''.join(s.rows()[1:3])
+        self.assertTrue(where.startswith('Written to the PDF file /'), where)
+        self.assertIn('ZANDERFELL.pdf', where)
         link = classroom.wait_for(
             lambda: [a for a in DRIVER.find_elements(By.CSS_SELECTOR, '#file-list a')
                      if a.text.lower().endswith('.pdf')],
