@@ -200,7 +200,7 @@ TEST_F(CupsPrinting, AStoppedServerIsNotReadyAfterAFewSecondsAndGetsTheRunOnceCo
   const auto jobs = cups_.jobs(1);
   ASSERT_EQ(jobs.size(), 1u) << p.errors();
   EXPECT_EQ(jobs.begin()->second, reference);
-  EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(jobs.begin()->first) + "\n");
+  EXPECT_EQ(p.errors(), "CUPS job Zq-" + std::to_string(jobs.begin()->first) + "\n" + key_listed());
 }
 
 // No printer named and the server stopped: after the few seconds' wait on it the run becomes
