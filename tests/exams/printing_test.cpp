@@ -414,7 +414,7 @@ TEST_F(Printing, TwoProgramsPrintingToOneFileFollowEachOtherWhole) {
   second.send("{ENTER}" + std::string(kQuit));
   EXPECT_EQ(second.finish(), 0);
   EXPECT_TRUE(read_bytes(lp) == first_run + second_run);
-  EXPECT_EQ(second.errors(), lp.string() + "\n");
+  EXPECT_EQ(second.errors(), lp.string() + "\n" + key_listed());
 }
 
 // Two runs in one session and one in the next: the printer file holds all three, in order.
