@@ -95,7 +95,8 @@ void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
   std::vector<std::string> texts(static_cast<std::size_t>(test.question_count) + 1);
   for (int q = 1; q <= test.question_count; ++q) {
     const std::vector<std::string> lines = shown_text_lines(ctx, q);
-    append_csv_field(texts[q], lines.empty() ? std::string() : cp437_to_utf8(trim_blanks(lines.front())));
+    append_csv_field(texts[q],
+                     lines.empty() ? std::string() : cp437_to_utf8(trim_blanks(lines.front())));
   }
   std::string rows = kManifestHeader;
   const std::string tail =
