@@ -214,7 +214,7 @@ TEST_F(CupsPrinting, WithoutAPrinterAStoppedServerIsWaitedOnBrieflyAndTheRunBeco
   ASSERT_FALSE(p.screens().empty());
   EXPECT_EQ(p.screens().front().find(kPrinted), 0u);
   EXPECT_EQ(read_bytes(out_ / "ZANDERFELL.pdf").rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(p.errors(), (out_ / "ZANDERFELL.pdf").string() + "\n");
+  EXPECT_EQ(p.errors(), (out_ / "ZANDERFELL.pdf").string() + "\n" + key_listed());
 }
 
 // While a step waits on a stopped server the printer's wait check is asked, slice after

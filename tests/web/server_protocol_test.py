@@ -432,9 +432,10 @@ class ServerProtocolTest(unittest.TestCase):
         deadline = time.monotonic() + 5
         while children_of(server.process.pid) and time.monotonic() < deadline:
             time.sleep(0.1)
-        # With --web-files the folders stay, each with what its session wrote.
+        # With --web-files the folders stay, each with what its session wrote: the PDF and the
+        # key manifest of its printed run.
         self.assertEqual(sorted(os.listdir(os.path.join(kept, session))),
-                         [path.split("/")[3]])
+                         sorted([path.split("/")[3], "FREN_KEY.CSV"]))
         self.assertEqual(len(os.listdir(kept)), 2)
         shutil.rmtree(kept)
 
