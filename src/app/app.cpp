@@ -203,7 +203,7 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   // A signal that ends the run still lists what it wrote; before the quiet, on the real
   // standard error.
   list_on_signal("");
-  written.set_listener([&written](const std::string&) { list_on_signal(written.text()); });
+  written.set_on_change([&written] { list_on_signal(written.text()); });
   {
     // Sound and printing are shut down inside run_with, while their libraries are still quiet.
     QuietStderr quiet;

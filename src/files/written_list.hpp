@@ -22,6 +22,12 @@ class WrittenList {
   // "(partial: WRITTEN of OF bytes)", or "(partial: WRITTEN bytes)" when all OF bytes made so
   // far went there; a second mark adds to the first.
   void mark_partial(const std::string& line, std::size_t written, std::size_t of);
+  // A run is being written to the listed line: until done_writing it shows as partial too,
+  // with the bytes it has put there so far (what a signal that ends the program would leave).
+  void mark_writing(const std::string& line, std::size_t written);
+  void done_writing(const std::string& line);
+  // Called after every change of text(): a line listed, a mark set or taken off.
+  void set_on_change(std::function<void()> on_change) { on_change_ = std::move(on_change); }
   // The lines, each ended by a newline; empty when nothing was written.
   std::string text() const;
 
@@ -29,6 +35,8 @@ class WrittenList {
   std::vector<std::string> lines_;
   std::function<void(const std::string&)> listener_;
   std::map<std::string, std::pair<std::size_t, std::size_t>> partial_;  // written, of
+  std::map<std::string, std::size_t> writing_;  // the bytes of the run being written
+  std::function<void()> on_change_;
 };
 
 }  // namespace zf

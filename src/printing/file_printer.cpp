@@ -48,7 +48,10 @@ class FilePrinter final : public PrinterBackend {
     const int err = write_print_bytes(fd_, bytes, taken, [this] { return wait_ended(); });
     const int why = errno;
     written_ += taken;
-    if (taken > 0) record(shown_);
+    if (taken > 0) {
+      record(shown_);
+      record_writing(shown_, written_);
+    }
     if (err == kErrDeviceTimeout) {
       // Kept open: the reader or the device may take the rest later.
       return fail(err, took_nothing_reason());
@@ -60,15 +63,25 @@ class FilePrinter final : public PrinterBackend {
     return 0;
   }
   int end_run() override {
-    if (fd_ < 0) return 0;
+    if (fd_ < 0) {
+      record_done(shown_);
+      written_ = 0;
+      return 0;
+    }
     const bool closed = ::close(fd_) == 0;
     const int why = errno;
     fd_ = -1;
+    record_done(shown_);
+    written_ = 0;
     return closed ? 0 : fail(kErrDeviceIo, std::strerror(why));
   }
-  void abandon_run() override { close_target(); }
   void run_cut_short(std::size_t run_bytes) override {
     if (written_ > 0) record_partial(shown_, written_, run_bytes);
+    written_ = 0;
+  }
+  void abandon_run() override {
+    close_target();
+    record_done(shown_);  // a run given up unmarked: nothing of it went there
     written_ = 0;
   }
 

@@ -60,6 +60,12 @@ class PrinterBackend {
   void record_partial(const std::string& line, std::size_t written, std::size_t of) {
     if (written_) written_->mark_partial(line, written, of);
   }
+  void record_writing(const std::string& line, std::size_t written) {
+    if (written_) written_->mark_writing(line, written);
+  }
+  void record_done(const std::string& line) {
+    if (written_) written_->done_writing(line);
+  }
   bool wait_ended() const { return wait_check_ && wait_check_(); }
   // Returns number, keeping the reason for failure_reason().
   int fail(int number, std::string reason) {

@@ -389,6 +389,22 @@ TEST_F(Printing, ADiskRunOnAFullDiskSaysWhy) {
   EXPECT_EQ(p.errors(), "");
 }
 
+// A signal ends a headless run while a printed run is under way (the page stop waits before
+// page 1): the list the signal leaves marks the printer file partial, with what went there.
+TEST_F(Printing, ASignalInTheMiddleOfARunListsThePrinterFileAsPartial) {
+  write_bytes(tests_ / "FREN.TST", simple_test("Sheets", 9));  // two pages a form
+  const fs::path lp = out_ / "lp";
+  ProgramProcess p(args("file:" + lp.string()), no_server());
+  p.send(kPastTitle + "{F10}{DOWN}{DOWN}{TAB}{ESC}{ENTER}" + from_menu("2") +
+         "Y1{ENTER}N{ENTER}{SNAP}");
+  ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue"));
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.finish(), 128 + SIGTERM);
+  const std::size_t went = read_bytes(lp).size();
+  EXPECT_GT(went, 0u);
+  EXPECT_EQ(p.errors(), lp.string() + " (partial: " + std::to_string(went) + " bytes)\n");
+}
+
 // Two programs print to one printer file. The first holds it while it waits at the page stop;
 // the second waits for it, and after 5 seconds says so on the printer screen. The first ends
 // its run, ENTER, and the second's run follows it whole.

@@ -37,5 +37,25 @@ TEST(WrittenList, APartialLineSaysHowMuchWentThere) {
   }
 }
 
+// A run being written shows as partial with its bytes so far, on top of an earlier cut run,
+// until it is done; every change is told.
+TEST(WrittenList, ARunBeingWrittenShowsAsPartialUntilItIsDone) {
+  WrittenList list;
+  int changes = 0;
+  list.set_on_change([&] { ++changes; });
+  list.add("/p/lp");
+  list.mark_writing("/p/lp", 300);
+  EXPECT_EQ(list.text(), "/p/lp (partial: 300 bytes)\n");
+  list.done_writing("/p/lp");
+  EXPECT_EQ(list.text(), "/p/lp\n");
+  list.mark_partial("/p/lp", 100, 250);
+  list.mark_writing("/p/lp", 40);
+  EXPECT_EQ(list.text(), "/p/lp (partial: 140 of 290 bytes)\n");
+  list.mark_partial("/p/lp", 40, 90);  // that run is cut too: its bytes so far are in the mark
+  EXPECT_EQ(list.text(), "/p/lp (partial: 140 of 340 bytes)\n");
+  list.done_writing("/p/lp");  // nothing being written: no change
+  EXPECT_EQ(changes, 6);
+}
+
 }  // namespace
 }  // namespace zf
