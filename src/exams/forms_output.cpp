@@ -29,7 +29,8 @@ bool to_printer(const Context& ctx) { return ctx.test_mode.test_choice != 3; }
 // The printer or exam file 1, by the run's choice. For the exam file the pieces gather in one
 // text, tabs and line ends done here as the file does them, and flush() hands it over in one
 // write: a question is a dozen pieces, 26 forms of a long test millions. Each Output starts
-// where the file is at the start of a line.
+// where the file is at the start of a line; what it gathered must be flushed before another
+// Output writes, and before the file is closed.
 class Output {
  public:
   explicit Output(Context& ctx) : c_(ctx.console), printer_(to_printer(ctx)) {}
@@ -81,10 +82,15 @@ class Output {
     }
     gathered_.clear();
   }
+  // Flushes once a large piece has gathered, which the file then writes without a copy.
+  void flush_when_large() {
+    if (gathered_.size() >= kPiece) flush();
+  }
   bool printer() const { return printer_; }
 
  private:
   static constexpr int kFileWidth = 255;  // a tab column is taken modulo the file's width
+  static constexpr std::size_t kPiece = 1 << 16;
 
   Console& c_;
   bool printer_;
@@ -176,7 +182,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
     digits += order_digit(shown);
   }
   out.end_line();
-  out.flush();
+  out.flush_when_large();
   run.line_count += test.choice_count + 1;
 
   c.move_cursor(12, 15);
@@ -233,6 +239,8 @@ bool write_version(Context& ctx, OutputRun& run) {
     if (to_disk && ctx.error_seen) return false;
     if (!to_disk && c.printer_run_lost()) return true;  // the rest of the run was given up
   }
+  out.flush();
+  if (to_disk && ctx.error_seen) return false;
   if (choice == 4) return true;
   if (choice == 2) out.line(std::string(1, kFormFeed));
   if (run.answer_key_wanted) write_answer_key(ctx, run);
@@ -361,7 +369,7 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   out.end_line();
   for (int i = 1; i <= test.question_count; ++i) {
     out.line(run.key_lines[i - 1]);
-    if (i % 1024 == 0) out.flush();
+    out.flush_when_large();
   }
   if (out.printer()) out.line(std::string(1, kFormFeed));
   out.flush();

@@ -143,9 +143,14 @@ int FileTable::take_text(int number, FileBytes& out) {
 }
 
 int FileTable::flush(OpenFile& f) {
-  std::size_t taken = 0;
-  const int failed_errno = write_fully(f.fd, f.data, taken);
+  const int err = write_out(f, f.data);
   f.data.clear();
+  return err;
+}
+
+int FileTable::write_out(OpenFile& f, std::string_view bytes) {
+  std::size_t taken = 0;
+  const int failed_errno = write_fully(f.fd, bytes, taken);
   if (failed_errno == 0) return 0;
   f.failed = true;
   const int err = failed_with(failed_errno);
@@ -160,6 +165,10 @@ int FileTable::write_text(int number, std::string_view text) {
   if (f.failed) return 0;  // already reported; the rest of the file is lost with it
   if (output_utf8_) {
     cp437_file_text_to_utf8(text, f.data);
+  } else if (f.data.empty() && text.size() >= kFlushAt) {
+    // A large piece goes out as it is, not copied into the buffer first.
+    f.column += static_cast<int>(text.size());
+    return write_out(f, text);
   } else {
     f.data.append(text);
   }

@@ -61,6 +61,8 @@ class FileTable {
     bool failed = false;  // input: the read failed; output: a write failed
   };
   int flush(OpenFile& f);
+  // Writes bytes to the file; a failure marks it failed and gives its error number.
+  int write_out(OpenFile& f, std::string_view bytes);
   // The error number of errno e, which failure_errno() then gives.
   int failed_with(int e);
   void discard(OpenFile& f);
