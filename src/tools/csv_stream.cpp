@@ -233,7 +233,8 @@ bool CsvStream::next(CsvLine& record) {
     const std::size_t held = text_.size() - pos_;
     // The next LF is searched once for all the records before it (a file of lone CRs).
     if (next_lf_ == std::string_view::npos || next_lf_ < pos_) {
-      const auto* found = static_cast<const char*>(std::memchr(start, '\n', held));
+      const auto* found =
+          held > 0 ? static_cast<const char*>(std::memchr(start, '\n', held)) : nullptr;
       next_lf_ = found ? static_cast<std::size_t>(found - text_.data()) : text_.size();
     }
     const char* const lf = next_lf_ < text_.size() ? text_.data() + next_lf_ : nullptr;
