@@ -244,14 +244,31 @@ TEST_F(Outputs, AHeadlessRunEndedByASignalListsWhatItWrote) {
   TempDir tests;
   write_bytes(tests / "FREN.TST", simple_test("Long", 3000));
   write_bytes(tests / "keys", into_test("3") + "Y26{ENTER}YY{ENTER}");
+  const auto args_into = [&](const TempDir& out) {
+    auto args = drive_args(tests, out, (tests / "printer.out").string());
+    args.insert(args.end(), {"--headless", "--keys", (tests / "keys").string()});
+    return args;
+  };
+  // The signals fall within the time a whole run takes here, so a fast machine is no
+  // different from a slow one.
+  long whole_us = 0;
+  {
+    TempDir out;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run_program(args_into(out), (tests / "stdout.txt").string()).status, 2);
+    whole_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - start)
+                   .count();
+  }
   int ended_by_signal = 0;
   for (const unsigned seed : {11u, 12u, 13u, 14u}) {
     TempDir out;
     std::mt19937 random(seed);
-    const long delay = 100000 + static_cast<long>(random() % 400000);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", SIGTERM after " + std::to_string(delay));
-    auto args = drive_args(tests, out, (tests / "printer.out").string());
-    args.insert(args.end(), {"--headless", "--keys", (tests / "keys").string()});
+    const long delay =
+        whole_us / 5 + static_cast<long>(random() % 1000) * (whole_us * 3 / 5) / 1000;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", SIGTERM after " + std::to_string(delay) +
+                 " of " + std::to_string(whole_us) + " us");
+    const auto args = args_into(out);
     const Ran r = run_program(args, (tests / "stdout.txt").string(), delay);
     EXPECT_EQ(hidden_names(out.path()), std::vector<std::string>{});
     std::string listed;
