@@ -11,6 +11,8 @@
 #include "app/main_menu.hpp"
 #include "app/web_mode.hpp"
 #include "console/console.hpp"
+#include "exams/file_names.hpp"
+#include "exams/reader.hpp"
 #include "files/data_folder.hpp"
 #include "files/temporary_files.hpp"
 #include "files/whole_file.hpp"
@@ -118,7 +120,7 @@ int run_with(FrontEnd& front_end, bool monochrome, const CommandLine& cl, Writte
   setup.seed = cl.seed ? *cl.seed : clock_seed();
   setup.exam_files_utf8 = cl.exam_utf8;
   setup.results_log = cl.results_file;
-  return run_console_program(std::move(setup), monochrome);
+  return run_console_program(std::move(setup), monochrome, cl.test_file);
 }
 
 // Every closing line of the program's own, written once the terminal is given back and library
@@ -134,11 +136,12 @@ void write_final_lines(bool quit_on_terminal, const WrittenList& written, std::o
 
 }  // namespace
 
-int run_console_program(ConsoleSetup setup, bool monochrome) {
+int run_console_program(ConsoleSetup setup, bool monochrome, const std::string& test_file) {
   FrontEnd& front_end = *setup.front_end;
   Console console(std::move(setup));
   Context ctx(console);
   ctx.monochrome = monochrome;
+  if (!test_file.empty()) name_test_file(ctx.test_mode, test_file);
   ErrorScreens errors(ctx);
   console.set_error_reporter(&errors);
   int status = 0;
@@ -180,6 +183,18 @@ int run_app(const std::vector<std::string>& args, std::istream& in, std::ostream
   if (const std::string problem = sound_file_problem(*cl); !problem.empty()) {
     err << "zanderfell: " << problem << "\n";
     return kUsageError;
+  }
+  if (const std::string problem = results_file_problem(*cl); !problem.empty()) {
+    err << problem << "\n";
+    return kUsageError;
+  }
+  if (!cl->test_file.empty()) {
+    FileBytes bytes;
+    const WholeFileStatus read = read_input_file(cl->test_file, bytes);
+    if (read != WholeFileStatus::kRead) {
+      err << cl->test_file << ": cannot read: " << input_file_reason(read) << "\n";
+      return kUsageError;
+    }
   }
   if (cl->serve) return run_serve(*cl, out, err);
   if (cl->web_session_fd >= 0) return run_web_session(*cl);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -184,12 +185,37 @@ std::string sound_file_problem(const CommandLine& cl) {
   return "--sound: cannot create '" + path + "': " + std::strerror(errno);
 }
 
+std::string results_file_problem(const CommandLine& cl) {
+  if (cl.results_file.empty()) return {};
+  const std::string& path = cl.results_file;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  int why = errno;
+  if (why == ENOENT) {
+    // A log that is not there yet is created by its first row: its folder must take it.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      why = std::filesystem::exists(folder, ec) ? ENOTDIR : ENOENT;
+    } else if (::access(folder.c_str(), W_OK | X_OK) == 0) {
+      return {};
+    } else {
+      why = errno;
+    }
+  }
+  return path + ": cannot append: " + std::strerror(why);
+}
+
 std::string usage_text() {
   return "usage: zanderfell [--headless [--keys FILE|-]] [--seed N] [--mono]\n"
          "                  [--drive X=DIR]... [--sound on|off|wav:FILE|log:FILE]\n"
          "                  [--printer cups|cups:QUEUE|file:PATH|pdf:PATH]\n"
          "                  [--paper a4|letter] [--exam-encoding cp437|utf8]\n"
-         "                  [--results FILE]\n"
+         "                  [--results FILE] [FILE.TST]\n"
          "       zanderfell --serve [HOST:]PORT [--web-files DIR] [--max-sessions N]\n"
          "                  [--idle-minutes M] [--tls CERT KEY] [other options as above]\n"
          "       zanderfell --check FILE.TST\n"
@@ -220,10 +246,15 @@ std::string help_text() {
        "cups, cups:QUEUE, file:PATH or pdf:PATH (default: the CUPS default destination when a "
        "server answers, else ZANDERFELL.pdf in the current folder)"},
       {"--paper a4|letter", "page size of PDF output (default: from the locale, else a4)"},
-      {"--exam-encoding ENC", "cp437 or utf8, the character set of exam files (default: cp437)"},
+      {"--exam-encoding ENC",
+       "cp437 or utf8, the character set of exam files; key manifests are UTF-8 either way "
+       "(default: cp437)"},
       {"--results FILE",
-       "append one CSV row per finished quiz or test to FILE (default: none; with --serve: "
-       "zanderfell-results.csv)"},
+       "append one CSV row per finished quiz or test to FILE; one that cannot be appended to "
+       "stops the start (default: none; with --serve: zanderfell-results.csv)"},
+      {"FILE.TST",
+       "a test of your own: the test menu takes it instead of a group and a drive, and names its "
+       "forms after it (EXPL_A.EXM, EXPL_KEY.CSV)"},
       {"--serve [HOST:]PORT",
        "serve a classroom: each student plays in a browser; port 0: any free port "
        "(default: 127.0.0.1:8080)"},
@@ -406,6 +437,12 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     } else if (arg == "--web-folder") {
       if (!take_value()) return std::nullopt;
       cl.web_folder = value;
+    } else if (!args[i].empty() && args[i][0] != '-' && !has_value) {
+      if (!cl.test_file.empty()) {
+        error = "one test file at a time, not '" + cl.test_file + "' and '" + args[i] + "'";
+        return std::nullopt;
+      }
+      cl.test_file = args[i];
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;

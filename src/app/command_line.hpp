@@ -21,6 +21,8 @@ struct CommandLine {
   std::string paper;       // a4 | letter; empty: from the locale
   bool exam_utf8 = false;  // --exam-encoding utf8
   std::string results_file;  // --results FILE: a row per finished quiz or test
+  // A test file named on its own: the test menu's choices take it instead of a group and drive.
+  std::string test_file;
   // --serve [HOST:]PORT: the classroom server, with its settings.
   bool serve = false;
   std::string serve_host = "127.0.0.1";
@@ -58,6 +60,9 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
 // A sound file (--sound wav:PATH or log:PATH) that cannot be created: a one-line message;
 // empty when it can. The file is created (empty) by the check.
 std::string sound_file_problem(const CommandLine& cl);
+// A results log (--results FILE) that cannot be opened for appending: "FILE: cannot append:
+// why"; empty when it can. Nothing is created by the check.
+std::string results_file_problem(const CommandLine& cl);
 
 std::string usage_text();
 // The usage, then one entry per option with what it does and its default, wrapped to 80

@@ -24,6 +24,10 @@ inline std::string_view test_name(int group) {
   }
 }
 
+// Takes a test file of this system's path for the test mode: its name without the extension,
+// in CP437, names its forms.
+void name_test_file(TestModeState& mode, const std::string& path);
+
 // The name of the test being given: the named file's own name, else the group's.
 inline std::string current_test_name(const TestModeState& mode) {
   return mode.named_test.empty() ? std::string(test_name(mode.test_group)) : mode.named_test;

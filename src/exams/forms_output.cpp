@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMaxVersions = 26;
 constexpr int kPageLines = 54;
+constexpr std::size_t kPageColumn = 56;
 constexpr char kFormFeed = 12;
 constexpr char kRunStart = static_cast<char>(255);
 
@@ -346,7 +347,9 @@ void write_page_header(Context& ctx, OutputRun& run) {
   }
   out.end_line();
   out.text(run.form_title);
-  out.tab(56);
+  // A title that reaches column 56 puts "Page ##" on a line of its own.
+  if (run.form_title.size() >= kPageColumn - 1) out.end_line();
+  out.tab(static_cast<int>(kPageColumn));
   out.line(format_picture("Page ##", {static_cast<double>(run.page_number)}));
   out.end_line();
   out.end_line();

@@ -41,14 +41,21 @@ std::size_t longest_name(const Context& ctx) {
 
 }  // namespace
 
-LoadOutcome load_test(Context& ctx, const std::string& file_name) {
+LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_path) {
   Console& c = ctx.console;
   LoadedTest& test = ctx.loaded_test;
   clear_window(ctx, 15, 1, 22, 80, 0, 0);
   ctx.error_seen = false;
   arm_error_screen(ctx, ErrorScreen::kTestFile);
   test.clear();
-  c.open_file(file_name, 'I', 1);
+  // The test-file screen names the file it looked for.
+  ctx.looked_for = file_name;
+  if (system_path) {
+    c.open_system_file(file_name, 'I', 1);
+  } else {
+    c.open_file(file_name, 'I', 1);
+  }
+  ctx.looked_for.clear();
   disarm_error_screen(ctx);
   if (ctx.error_seen) return LoadOutcome::kFileMissing;
 

@@ -16,7 +16,8 @@ enum class LoadOutcome {
 // Title, question count and choice count as items, judged before anything else is read, then
 // each question's backslash text lines and choice lines, all through the one test file reader;
 // the progress line stands on row 19.
-LoadOutcome load_test(Context& ctx, const std::string& file_name);
+// A system_path is a path of this system (a test named on the command line), not a drive's name.
+LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_path = false);
 
 // True for "Y"; false for "N" and "/".
 bool confirm_test(Context& ctx);

@@ -114,9 +114,12 @@ void ask_drive(Context& ctx) {
   }
 }
 
-// The group screen until a test is loaded; false when the user goes back to the test menu.
+// The group screen until a test is loaded; false when the user goes back to the test menu. A
+// test named on the command line is loaded instead.
 bool choose_and_load_test(Context& ctx) {
   Console& c = ctx.console;
+  if (!ctx.test_mode.named_file.empty())
+    return load_test(ctx, ctx.test_mode.named_file, true) == LoadOutcome::kLoaded;
   for (;;) {
     draw_group_screen(ctx);
     ctx.test_mode.drive_text.clear();

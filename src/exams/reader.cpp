@@ -138,14 +138,18 @@ void TestReader::decode_characters(bool count_lines) {
   }
   // Each character CP437 lacks (or byte that is not UTF-8), by the line it first stands on.
   const std::string_view t = text_.view();
-  std::vector<std::string> named;
+  std::vector<std::pair<std::string, std::string_view>> named;  // the character, its stand-in
   for (std::size_t pos = 0; pos < t.size();) {
     const auto b = static_cast<unsigned char>(t[pos]);
     const std::size_t length = b < 0x80 ? 1 : utf8_length_at(t, pos);
     if (b >= 0x80) {
       std::size_t next = pos;
-      if (length == 0 || !unicode_to_cp437(next_utf8(t, next)))
-        named.push_back(character_at(t, pos));
+      const char32_t code = length == 0 ? 0 : next_utf8(t, next);
+      if (length == 0) {
+        named.emplace_back(character_at(t, pos), "?");
+      } else if (!unicode_to_cp437(code)) {
+        named.emplace_back(character_at(t, pos), nearest_cp437(code));
+      }
     }
     pos += length > 0 ? length : 1;
   }
@@ -158,10 +162,9 @@ void TestReader::decode_characters(bool count_lines) {
     counted = places[i];
     const bool seen_before =
         std::any_of(facts_.unmapped.begin(), facts_.unmapped.end(),
-                    [&](const UnmappedCharacter& u) { return u.character == named[i]; });
+                    [&](const UnmappedCharacter& u) { return u.character == named[i].first; });
     if (seen_before) continue;
-    const std::string_view shown = text_.view().substr(places[i], 1);
-    facts_.unmapped.push_back({line, named[i], std::string(shown)});
+    facts_.unmapped.push_back({line, named[i].first, std::string(named[i].second)});
   }
 }
 

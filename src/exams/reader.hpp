@@ -11,7 +11,8 @@
 //
 // The text ends at Ctrl-Z. It is UTF-8 when it starts with a byte order mark, or when it is valid
 // UTF-8 holding a character above 127 and every such character is one of ordinary text
-// (ordinary_text_character); it is then read as CP437, a character CP437 lacks becoming "?".
+// (ordinary_text_character); it is then read as CP437, a character CP437 lacks becoming its
+// nearest CP437 text (nearest_cp437).
 // Otherwise its bytes are CP437 as they stand.
 // A file without a carriage return ends its lines at LF; so does one whose every CR is
 // followed by an LF and which has LFs alone as well (the CR before an LF is no character).

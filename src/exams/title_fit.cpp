@@ -35,9 +35,9 @@ std::vector<std::string> title_fit_warnings(std::string_view title, double quest
   if (length > kFormTitleLimit) {
     warnings.push_back("the form title \"" + cp437_to_utf8(title) + " Form A\" is " +
                        std::to_string(length + kFormSuffix) +
-                       " characters and runs into \"Page\" on a printed page; a title of at "
-                       "most " +
-                       std::to_string(kFormTitleLimit) + " leaves room");
+                       " characters, so a printed page puts \"Page\" on a line of its own; a "
+                       "title of at most " +
+                       std::to_string(kFormTitleLimit) + " keeps it beside");
   }
   return warnings;
 }

@@ -53,6 +53,7 @@ struct Context {
   bool yes_answer = false;
   bool error_seen = false;
   ErrorScreen armed_screen = ErrorScreen::kNone;
+  std::string looked_for;  // the test file being opened, named on the test-file screen
 
   QuizState quiz;
   TestModeState test_mode;

@@ -54,6 +54,8 @@ void show_screen(Context& ctx, ErrorScreen screen, int number) {
     if (!c.failure_reason().empty()) c.put_line(c.failure_reason());
   }
   if (screen == ErrorScreen::kPrinter) c.put_line("ESC gives up the run");
+  if (screen == ErrorScreen::kTestFile && !ctx.looked_for.empty())
+    c.put_line(" It looked for " + ctx.looked_for.substr(0, 64));
 }
 
 // The printer screen until the printer takes what the failed step kept: ENTER sends it again

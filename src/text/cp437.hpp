@@ -44,9 +44,13 @@ Utf8Scan scan_utf8(std::string_view text, bool whole = false);
 // The length of the valid UTF-8 character at pos, or 0 for a byte that is not UTF-8 (overlong
 // forms and surrogates included).
 std::size_t utf8_length_at(std::string_view text, std::size_t pos);
-// UTF-8 text as CP437 in place (the text only shrinks); a character CP437 lacks, or a byte that
-// is not UTF-8, becomes "?", and where each such "?" stands is added to unmapped when given.
-// Returns the text's new length.
+// The CP437 text that stands for a character CP437 lacks: its nearest letter or letters (Á as
+// "A", Ő as "Ö", "…" as "...", curly quotes as straight ones), or "?" for a character of no
+// ordinary text. Never longer than the character's UTF-8 form.
+std::string_view nearest_cp437(char32_t code);
+// UTF-8 text as CP437 in place (the text only shrinks); a character CP437 lacks becomes its
+// nearest text, a byte that is not UTF-8 "?", and where each such text starts is added to
+// unmapped when given. Returns the text's new length.
 std::size_t utf8_to_cp437_in_place(char* text, std::size_t size,
                                    std::vector<std::size_t>* unmapped = nullptr);
 

@@ -2,12 +2,15 @@
 #include "app/command_line.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
 #include <sstream>
 
 #include "app/app.hpp"
+#include "support/exams_support.hpp"
 #include "support/headless_run.hpp"
 
 namespace zf {
@@ -24,7 +27,7 @@ TEST(CommandLine, WrongOptionsExit64WithOneLineAndTheUsage) {
   const std::vector<std::vector<std::string>> wrong = {
       {"--bogus"},           {"--seed"},          {"--seed", "x"},        {"--seed", "-1"},
       {"--drive", "1=/tmp"}, {"--drive", "A"},    {"--sound", "loud"},    {"--printer", "lpt1"},
-      {"--mono=yes"},        {"positional"},      {"--keys", ""},         {"--paper", "a5"},
+      {"--mono=yes"},        {"A.TST", "B.TST"},  {"--keys", ""},         {"--paper", "a5"},
       {"--printer", "pdf:"}, {"--keys", "k.txt"}, {"--keys=-", "--mono"}, {"-h", "--bogus"}};
   for (const auto& args : wrong) {
     std::string out, err;
@@ -114,6 +117,59 @@ TEST(CommandLine, ResultsAndGrade) {
   }
 }
 
+// A test file named on its own is the test of the test menu; one that cannot be read stops the
+// start, as two test files do.
+TEST(CommandLine, ATestFileOnItsOwn) {
+  std::string error;
+  auto cl = parse_command_line({"--headless", "EXPL.TST", "--seed", "3"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->test_file, "EXPL.TST");
+  EXPECT_FALSE(parse_command_line({"EXPL.TST", "FREN.TST"}, error));
+  EXPECT_EQ(error, "one test file at a time, not 'EXPL.TST' and 'FREN.TST'");
+  std::string out, err;
+  EXPECT_EQ(run({"--headless", "/nowhere/EXPL.TST"}, &out, &err), 64);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "/nowhere/EXPL.TST: cannot read: no such file or directory\n");
+}
+
+// --results FILE that cannot be opened for appending stops the program before the screen: a
+// folder, a folder that is not there, a read-only folder. A log that can be written is not
+// created by the check.
+TEST(CommandLine, AResultsLogThatCannotBeAppendedToStopsTheStart) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_directory(dir / "locked");
+  bool read_only = false;
+  if (::geteuid() == 0) {
+    read_only = ::mount("tmpfs", (dir / "locked").c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+  } else {
+    std::filesystem::permissions(
+        dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    read_only = true;
+  }
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {(dir / "folder").string(), "Is a directory"},
+      {(dir / "none" / "class.csv").string(), "No such file or directory"},
+  };
+  if (read_only)
+    cases.push_back({(dir / "locked" / "class.csv").string(),
+                     ::geteuid() == 0 ? "Read-only file system" : "Permission denied"});
+  for (const Case& c : cases) {
+    const auto r = test::run_headless("{ENTER}", {"--results", c.path});
+    EXPECT_EQ(r.status, 64) << c.path;
+    EXPECT_EQ(r.output, "") << c.path;  // no screen
+    EXPECT_EQ(r.errors, c.path + ": cannot append: " + c.why + "\n");
+  }
+  if (::geteuid() == 0 && read_only) ::umount2((dir / "locked").c_str(), MNT_DETACH);
+  const auto fine = test::run_headless("{ENTER}", {"--results", (dir / "class.csv").string()});
+  EXPECT_EQ(fine.status, 2);  // the keys ran out at the main menu
+  EXPECT_FALSE(std::filesystem::exists(dir / "class.csv"));
+}
+
 TEST(CommandLine, HelpAndVersion) {
   std::string out, err;
   EXPECT_EQ(run({"--version"}, &out, &err), 0);
@@ -128,7 +184,7 @@ TEST(CommandLine, HelpAndVersion) {
     std::vector<std::string> option_lines;
     std::size_t column = 0;
     for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("  -", 0) == 0) {
+      if (line.rfind("  -", 0) == 0 || line.rfind("  FILE.TST ", 0) == 0) {
         option_lines.push_back(line);
         const std::size_t gap = line.find("  ", 2);
         ASSERT_NE(gap, std::string::npos) << line;
@@ -142,13 +198,14 @@ TEST(CommandLine, HelpAndVersion) {
       }
     }
     const std::pair<const char*, bool> options[] = {
-        {"--drive", true},     {"--printer", true}, {"--paper", true},
-        {"--sound", true},     {"--mono", true},    {"--seed", true},
-        {"--headless", false}, {"--keys", true},    {"--exam-encoding", true},
-        {"--results", true},   {"--check", false},  {"--export", false},
-        {"--import", false},   {"--grade", false},  {"--help", false},
-        {"--version", false},  {"--serve", true},   {"--web-files", true},
-        {"--max-sessions", true}, {"--idle-minutes", true}, {"--tls", false}};
+        {"--drive", true},        {"--printer", true},      {"--paper", true},
+        {"--sound", true},        {"--mono", true},         {"--seed", true},
+        {"--headless", false},    {"--keys", true},         {"--exam-encoding", true},
+        {"--results", true},      {"--check", false},       {"--export", false},
+        {"--import", false},      {"--grade", false},       {"--help", false},
+        {"--version", false},     {"--serve", true},        {"--web-files", true},
+        {"--max-sessions", true}, {"--idle-minutes", true}, {"--tls", false},
+        {"FILE.TST", false}};
     EXPECT_EQ(option_lines.size(), std::size(options)) << out;
     for (const auto& [name, has_default] : options) {
       const auto line =

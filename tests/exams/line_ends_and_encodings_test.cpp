@@ -39,6 +39,45 @@ TEST(Encodings, Cp437BytesThatLookLikeUtf8ReachTheExamFile) {
   EXPECT_NE(exam.find("Which sign stands here: \xC9\xAA?"), std::string::npos) << exam;
 }
 
+// A UTF-8 test of letters CP437 lacks: the screen shows each as its nearest CP437 letter
+// (CP437's own ú, ñ and é stay), and --check names each such character once, with its line.
+TEST(Encodings, LettersCp437LacksShowAsTheirNearestAndAreNamedOnce) {
+  TempDir tests;
+  const std::string file = (tests / "FREN.TST").string();
+  write_bytes(file, crlf({"Nouveau monde,1,2",
+                          "\\Who was \xC3\x81lvar N\xC3\xBA\xC3\xB1"
+                          "ez\xE2\x80\xA6?\\",
+                          "\xC3\x81lvar",
+                          "Qu\xC3\xA9"
+                          "bec \xE2\x80\x9C"
+                          "fort\xE2\x80\x9D"}));
+  const auto r = run_headless(into_test("1", "2") + "{SNAP}", {"--drive", "A=" + tests.str()});
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(screen_row(r.screens[0], 4),
+            "Who was Alvar N\xC3\xBA\xC3\xB1"
+            "ez...?");
+  std::string choices = screen_row(r.screens[0], 7) + "|" + screen_row(r.screens[0], 8);
+  EXPECT_NE(choices.find(") Alvar"), std::string::npos) << choices;
+  EXPECT_NE(choices.find(") Qu\xC3\xA9"
+                         "bec \"fort\""),
+            std::string::npos)
+      << choices;
+  const ToolRun check = run_tool({"--check", file});
+  EXPECT_EQ(check.out,
+            file +
+                ":2: \"\xC3\x81\" is not in the PC character set (CP437): the screen and the "
+                "printer show \"A\"\n" +
+                file +
+                ":2: \"\xE2\x80\xA6\" is not in the PC character set (CP437): the screen and "
+                "the printer show \"...\"\n" +
+                file +
+                ":4: \"\xE2\x80\x9C\" is not in the PC character set (CP437): the screen and "
+                "the printer show \"\"\"\n" +
+                file +
+                ":4: \"\xE2\x80\x9D\" is not in the PC character set (CP437): the screen and "
+                "the printer show \"\"\"\n");
+}
+
 // DOS stops ".." at the root of a drive: a typed C:..\..\ looks in C: itself.
 TEST(TypedPaths, DotDotDoesNotLeaveTheDrive) {
   TempDir root;

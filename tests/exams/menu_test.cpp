@@ -226,5 +226,42 @@ TEST(GroupScreen, ConfirmationNoLeavesForTheMainMenu) {
   EXPECT_EQ(out.names(), std::vector<std::string>{});
 }
 
+// zanderfell EXPL.TST: every choice that loads a test takes EXPL instead of asking for the
+// group and the drive; its forms and key are named after it.
+TEST(NamedTest, AnyNameGoesThroughTheWholeRound) {
+  TempDir tests;
+  TempDir out;
+  const std::string file = (tests / "EXPL.TST").string();
+  write_bytes(file, simple_test("My own explorers", 2));
+  auto args = drive_args(tests, out);
+  args.push_back(file);
+  const auto screen = run_headless(kIntoMenu + "1{SNAP}", args);
+  ASSERT_FALSE(screen.screens.empty());
+  EXPECT_EQ(screen_text(screen.screens[0], 1, 2, 12), "QUESTION:  1");
+  EXPECT_EQ(screen_row(screen.screens[0], 4).substr(0, 16), "Question number ");
+
+  const auto confirm = run_headless(kIntoMenu + "3{SNAP}", args);
+  ASSERT_FALSE(confirm.screens.empty());
+  EXPECT_NE(screen_row(confirm.screens[0], 5)
+                .find("The number of questions for ( My own explorers ) are ( 2 ) and"),
+            std::string::npos)
+      << confirm.screens[0];
+
+  run_headless(kIntoMenu + "3Y1{ENTER}Y{ENTER}{ENTER}", args);
+  EXPECT_EQ(out.names(), (std::vector<std::string>{"EXPL_A.EXM", "EXPL_KEY.CSV"}));
+  EXPECT_NE(read_bytes(out / "EXPL_A.EXM").find("My own explorers Form A"), std::string::npos);
+}
+
+// A typed drive and group that find no file: the test-file screen names the file it looked for.
+TEST(NamedTest, TheTestFileScreenNamesTheFileItLookedFor) {
+  TempDir tests;
+  const auto r =
+      run_headless(into_test("1", "2", "A:\\TESTS\\") + "{SNAP}", {"--drive", "A=" + tests.str()});
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(screen_row(r.screens[0], 1), kTestFileScreen);
+  EXPECT_EQ(screen_row(r.screens[0], 2), " BE sure the correct one is in place.");
+  EXPECT_EQ(screen_row(r.screens[0], 3), " It looked for A:\\TESTS\\FREN.TST");
+}
+
 }  // namespace
 }  // namespace zf::test

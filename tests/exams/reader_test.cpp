@@ -195,7 +195,7 @@ TEST(TestReaderEncoding, Utf8WithAMarkOrWhenEveryCharacterIsOneOfOrdinaryText) {
       {"Jos\x82", "Jos\x82", TextEncoding::kCp437},  // not UTF-8: CP437 as it is
       // Valid UTF-8 (U+026A), but a character CP437 lacks: the CP437 bytes stay.
       {"\xC9\xAA Le\xC3\xB3n", "\xC9\xAA Le\xC3\xB3n", TextEncoding::kCp437},
-      {"\xEF\xBB\xBF\xE2\x82\xAC 5", "? 5", TextEncoding::kUtf8Marked},  // the euro sign
+      {"\xEF\xBB\xBF\xE2\x82\xAC 5", "EUR 5", TextEncoding::kUtf8Marked},  // the euro sign
       {"\xEF\xBB\xBF"
        "bad \xE9",
        "bad ?", TextEncoding::kUtf8Marked},
@@ -205,16 +205,18 @@ TEST(TestReaderEncoding, Utf8WithAMarkOrWhenEveryCharacterIsOneOfOrdinaryText) {
       {"Qui a fond\xC3\xA9 Qu\xC3\xA9"
        "bec, \xC3\x81lvar?",
        "Qui a fond\x82 Qu\x82"
-       "bec, ?lvar?",
+       "bec, Alvar?",
        TextEncoding::kUtf8},
       {"\xC5\x81\xC3\xB3"
        "d\xC5\xBA",
-       "?\xA2"
-       "d?",
-       TextEncoding::kUtf8},                                                     // Latin Extended-A
-      {"\xCE\xB1\xCE\xBB", "\xE0?", TextEncoding::kUtf8},                        // Greek
-      {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC", "?q? ?", TextEncoding::kUtf8},  // quotes, euro
-      {"\xE2\x94\x8F\xE2\x94\x80", "?\xC4", TextEncoding::kUtf8},                // box drawing
+       "L\xA2"
+       "dz",
+       TextEncoding::kUtf8},                               // Latin Extended-A
+      {"\xCE\xB1\xCE\xBB", "\xE0l", TextEncoding::kUtf8},  // Greek
+      {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\xA6", "\"q\" EUR ...",
+       TextEncoding::kUtf8},                                          // quotes, euro, ellipsis
+      {"\xE2\x94\x8F\xE2\x94\x80", "\xDA\xC4", TextEncoding::kUtf8},  // box drawing
+      {"\xC5\x90 \xC5\x91", "\x99 \x94", TextEncoding::kUtf8},        // O and o with double acute
       // Other valid UTF-8 is not taken for ordinary text: the bytes stay CP437.
       {"\xD0\x94"
        "a",

@@ -70,8 +70,8 @@ TEST(TitleFit, CheckWarnsOfATitleThatDoesNotFit) {
        2,
        {"1: the title is 48 characters; the confirmation screen shows at most 22",
         "1: the form title \"" + t48 +
-            " Form A\" is 55 characters and runs into \"Page\" on a printed page; a title of "
-            "at most 47 leaves room"}},
+            " Form A\" is 55 characters, so a printed page puts \"Page\" on a line of its own; a "
+            "title of at most 47 keeps it beside"}},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -9,6 +9,7 @@
 
 #include "files/csv.hpp"
 #include "support/exams_support.hpp"
+#include "support/program_process.hpp"
 #include "system/login_name.hpp"
 
 namespace zf::test {
@@ -181,30 +182,46 @@ TEST_F(ResultsLog, TwoCopiesShareOneLog) {
     EXPECT_TRUE(std::regex_match(lines[i], row)) << lines[i];
 }
 
+// A log that could be appended to at the start but not when a row comes (its folder taken away
+// meanwhile) is told on row 24 and the program goes on. A log that cannot be appended to at
+// the start stops the start (tests/app/command_line_test.cpp).
 TEST_F(ResultsLog, ALogThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
   const std::string warning =
       "    The results log could not be written                    + [ENTER] .";
+  const std::filesystem::path folder = out_ / "logs";
   auto args = drive_args(tests_, out_);
-  args.insert(args.end(), {"--results", (out_ / "no such folder" / "class.csv").string()});
-  // The score screen: the notice, then the review question as always.
-  const auto quiz = run_headless(kPastTitle + "1{ENTER}@{ENTER}{SNAP}{ENTER}{SNAP}n{SNAP}", args);
-  ASSERT_GE(quiz.screens.size(), 3u);
-  EXPECT_EQ(screen_row(quiz.screens[0], 11), "                You got  0  Correct out of  0 .");
-  EXPECT_EQ(screen_row(quiz.screens[0], 24), warning);
-  EXPECT_EQ(rest_of_row(quiz.screens[1], 12, 11), "Do you wish to Review your Errors? (Y/N)");
-  EXPECT_EQ(screen_text(quiz.screens[2], 4, 15, 15), "MAIN QUIZ MENU:");
-
-  // The end of a test: the notice, then the ENTER pause over the last question.
+  args.insert(args.end(), {"--seed", "1", "--results", (folder / "class.csv").string()});
   write_bytes(tests_ / "FREN.TST", simple_test("One", 1, 1));
-  const auto test = run_headless(into_test("1") + "A{ENTER}{SNAP}{ENTER}{SNAP}{ENTER}{SNAP}", args);
-  ASSERT_GE(test.screens.size(), 3u);
-  EXPECT_EQ(screen_row(test.screens[0], 24), warning);
-  EXPECT_EQ(screen_row(test.screens[1], 1),
-            " QUESTION:  1                 CORRECT:  1                   WRONG:  0");
-  EXPECT_EQ(screen_row(test.screens[1], 24),
-            "                   Press the <ENTER> Key to Continue");
-  EXPECT_EQ(screen_text(test.screens[2], 4, 15, 15), "MAIN QUIZ MENU:");
-  EXPECT_EQ(out_.names(), std::vector<std::string>{});
+  for (const bool quiz : {true, false}) {
+    std::filesystem::create_directory(folder);
+    ProgramProcess p(args);
+    p.send("{SNAP}");
+    ASSERT_TRUE(p.wait_for("V1.2")) << p.last_screen();
+    std::filesystem::remove_all(folder);
+    if (quiz) {
+      // The score screen: the notice, then the review question as always.
+      p.send(kPastTitle + "1{ENTER}@{ENTER}{SNAP}");
+      ASSERT_TRUE(p.wait_for("The results log could not be written")) << p.last_screen();
+      EXPECT_EQ(screen_row(p.last_screen(), 11), "                You got  0  Correct out of  0 .");
+      EXPECT_EQ(screen_row(p.last_screen(), 24), warning);
+      p.send("{ENTER}{SNAP}");
+      ASSERT_TRUE(p.wait_for("Do you wish to Review your Errors? (Y/N)")) << p.last_screen();
+      EXPECT_EQ(rest_of_row(p.last_screen(), 12, 11), "Do you wish to Review your Errors? (Y/N)");
+      p.send("n0Y{ENTER}");
+    } else {
+      // The end of a test: the notice, then the ENTER pause over the last question.
+      p.send(into_test("1") + "A{ENTER}{SNAP}");
+      ASSERT_TRUE(p.wait_for("The results log could not be written")) << p.last_screen();
+      EXPECT_EQ(screen_row(p.last_screen(), 24), warning);
+      p.send("{ENTER}{SNAP}");
+      ASSERT_TRUE(p.wait_for("Press the <ENTER> Key to Continue")) << p.last_screen();
+      EXPECT_EQ(screen_row(p.last_screen(), 1),
+                " QUESTION:  1                 CORRECT:  1                   WRONG:  0");
+      p.send("{ENTER}0Y{ENTER}");
+    }
+    EXPECT_EQ(p.finish(), 0) << p.last_screen();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+  }
 }
 
 // A title a spreadsheet would run as a formula goes into the log with an apostrophe in front.

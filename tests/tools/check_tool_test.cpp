@@ -84,9 +84,9 @@ const std::vector<Case>& fixture_cases() {
       // Letters of Latin Extended-A: the file is UTF-8, each letter CP437 lacks named once.
       {"UNMAPPED.TST",
        {"2: \"\xC5\x82\" is not in the PC character set (CP437): the screen and the printer show "
-        "\"?\"",
+        "\"l\"",
         "3: \"\xC5\x84\" is not in the PC character set (CP437): the screen and the printer show "
-        "\"?\""}},
+        "\"n\""}},
       {"utf8/FREN.TST", {}},
       {"cp437/FREN.TST", {}},
   };
@@ -128,7 +128,7 @@ TEST(TestCheck, ReportsLineEndsMarksAndEncodings) {
       {"UTF-8 with a marked unmapped character",
        "\xEF\xBB\xBFt,1,2\r\n\\Who was Pawe\xC5\x82?\\\r\nyes\r\nno\r\n",
        {"2: \"\xC5\x82\" is not in the PC character set (CP437): the screen and the printer show "
-        "\"?\""}},
+        "\"l\""}},
       {"text after Ctrl-Z",
        "t,1,2\r\n" + q + "\r\nyes\r\nno\r\n\x1a\r\nnotes\r\n",
        {"5: text after the end-of-file mark (Ctrl-Z) is not read"}},
