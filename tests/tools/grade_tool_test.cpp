@@ -181,6 +181,54 @@ TEST_F(Grade, TheFormsOfADiskRun) {
   }
 }
 
+// A printed run writes no exam files, only its key manifest (beside a PDF, or on drive B: for
+// a printer file): the manifest alone grades a right sheet and a sheet of one wrong answer.
+TEST_F(Grade, TheKeyManifestOfAPrintedRun) {
+  TempDir tests;
+  write_bytes(tests / "FREN.TST", simple_test("Printed", 4));
+  struct Case {
+    const char* printer;
+    std::string where;  // the folder the manifest goes to
+  };
+  TempDir beside_pdf;
+  TempDir drive_b;
+  const Case cases[] = {{"pdf:", beside_pdf.str()}, {"file:", drive_b.str()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    const std::filesystem::path folder = c.where;
+    const std::string target =
+        c.printer + (folder / (c.printer == std::string("pdf:") ? "forms.pdf" : "lp")).string();
+    run_headless(
+        into_test("2") + "Y2{ENTER}Y{ENTER}{ENTER}",
+        {"--drive", "A=" + tests.str(), "--drive", "B=" + drive_b.str(), "--printer", target});
+    const auto manifest = folder / "FREN_KEY.CSV";
+    ASSERT_TRUE(std::filesystem::exists(manifest));
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_NE(e.path().extension(), ".EXM") << e.path();
+    CsvReader reader(read_bytes(manifest));
+    std::map<char, std::string> right;
+    CsvRecord record;
+    reader.next(record);
+    while (reader.next(record)) right[record.fields.at(0)[0]] += record.fields.at(3);
+    ASSERT_EQ(right.size(), 2u);
+    ASSERT_EQ(right['B'].size(), 4u);
+    std::string one_wrong = right['B'];
+    one_wrong[2] = one_wrong[2] == 'A' ? 'B' : 'A';
+    const auto answers = folder / "ANSWERS.CSV";
+    write_bytes(answers,
+                crlf({"student,form,answers", "ann,A," + right['A'], "bob,B," + one_wrong}));
+    const auto r = run_tool({"--grade", manifest.string(), answers.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n") + 1),
+              crlf({"student,form,correct,wrong,blank,percent", "ann,A,4,0,0,100.0",
+                    "bob,B,3,1,0,75.0"}));
+    EXPECT_NE(r.out.find("Item analysis of 2 sheets; top and bottom 27%: 1 sheet each.\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 TEST_F(Grade, BadAnswerFilesAreToldByLine) {
   struct Case {
     std::string answers;
