@@ -205,7 +205,8 @@ TEST_F(Grade, TheKeyManifestOfAPrintedRun) {
     ASSERT_TRUE(std::filesystem::exists(manifest));
     for (const auto& e : std::filesystem::directory_iterator(folder))
       EXPECT_NE(e.path().extension(), ".EXM") << e.path();
-    CsvReader reader(read_bytes(manifest));
+    const std::string manifest_text = read_bytes(manifest);  // the reader keeps a view of it
+    CsvReader reader(manifest_text);
     std::map<char, std::string> right;
     CsvRecord record;
     reader.next(record);
