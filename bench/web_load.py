@@ -13,8 +13,12 @@ Measures
   /proc/PID/task/*/schedstat) over some seconds in which the N sessions are open and nobody
   types.
 
-Usage: web_load.py PATH-TO-zanderfell [--sessions N] [--idle-seconds S] [--workers W]
+Usage: web_load.py PATH-TO-zanderfell... [--sessions N] [--idle-seconds S] [--workers W]
+                   [--rounds R]
   TABLE=1 in the environment prints markdown rows (what | figure | goal).
+  With several programs (builds to compare) each round runs every one in turn, and the end
+  prints, for each, the medians over the rounds of the key latency's median and p99 and of the
+  server's and the sessions' CPU per key.
 Needs python3-websockets (Debian)."""
 
 import argparse
@@ -247,22 +251,52 @@ def measure(program, sessions, idle_seconds, workers):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def compare(args):
+    """Every program in turn, round after round; medians over the rounds."""
+    n = (args.sessions or [200])[-1]
+    load = os.getloadavg()
+    print(f'{os.cpu_count()} cores, load average before: {load[0]:.1f} {load[1]:.1f} '
+          f'{load[2]:.1f}; {n} students, {args.rounds} rounds')
+    figures = {p: [] for p in args.program}
+    for round_number in range(args.rounds):
+        for p in args.program:
+            r = measure(os.path.abspath(p), n, args.idle_seconds, args.workers)
+            keys = max(1, r['keys'])
+            row = (r['median'], r['p99'], r['load_server'] / keys * 1000,
+                   r['load_sessions'] / keys * 1000)
+            figures[p].append(row)
+            print(f'  round {round_number + 1} {p}: median {row[0]:.2f} ms, p99 {row[1]:.2f} ms, '
+                  f'CPU per key: server {row[2]:.3f} ms, sessions {row[3]:.3f} ms; '
+                  f'{r["missed"]} keys without an update, at rest {r["server_cpu"]:.3f}%')
+            sys.stdout.flush()
+    for p, rows in figures.items():
+        m = [statistics.median(column) for column in zip(*rows)]
+        print(f'{p}: medians of {len(rows)} rounds: key to first screen update median '
+              f'{m[0]:.2f} ms, p99 {m[1]:.2f} ms; CPU per key: server {m[2]:.3f} ms, '
+              f'sessions {m[3]:.3f} ms')
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    parser.add_argument('program')
+    parser.add_argument('program', nargs='+')
     parser.add_argument('--sessions', type=int, action='append',
                         help='clients at once (repeatable; default 1, 50 and 200)')
     parser.add_argument('--idle-seconds', type=float, default=10.0)
     parser.add_argument('--workers', type=int, default=4,
                         help='client processes sharing the students (default 4)')
+    parser.add_argument('--rounds', type=int, default=1,
+                        help='runs of each program, in turn (default 1)')
     args = parser.parse_args()
+    if len(args.program) > 1 or args.rounds > 1:
+        compare(args)
+        return
     table = os.environ.get('TABLE') == '1'
     if not table:
         load = os.getloadavg()
         print(f'{os.cpu_count()} cores, load average before: {load[0]:.1f} {load[1]:.1f} '
               f'{load[2]:.1f}')
     for n in args.sessions or [1, 50, 200]:
-        r = measure(os.path.abspath(args.program), n, args.idle_seconds, args.workers)
+        r = measure(os.path.abspath(args.program[0]), n, args.idle_seconds, args.workers)
         if table:
             goal = n == 200
             print(f"| classroom, {n} students: key to first screen update, median (p99) | "

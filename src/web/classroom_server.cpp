@@ -44,6 +44,9 @@ constexpr lws_usec_t kKillGrace = 2 * LWS_US_PER_SEC;  // SIGTERM, then SIGKILL
 constexpr lws_usec_t kFeedInterval = LWS_US_PER_SEC;   // the teacher's idle times
 constexpr lws_usec_t kShutdownWait = 4 * LWS_US_PER_SEC;
 constexpr std::size_t kHttpChunk = 16 * 1024;
+// The most one send() may carry: a screen frame or an HTTP chunk goes out whole. Without it the
+// library cuts every write into pieces of the receive buffer's size (under 300 bytes).
+constexpr std::size_t kMaxSend = kHttpChunk + 1024;
 constexpr std::size_t kMaxServedFile = std::size_t{64} << 20;
 
 const char kPlaceholderPage[] =
@@ -185,7 +188,7 @@ const lws_protocol_vhost_options kCsp = {
     "frame-ancestors 'none'; form-action 'self'"};
 
 const lws_protocols kProtocols[] = {
-    {"zanderfell", lws_callback, 0, kMaxPageMessage + 16, 0, nullptr, 0},
+    {"zanderfell", lws_callback, 0, kMaxPageMessage + 16, 0, nullptr, kMaxSend},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
