@@ -100,7 +100,7 @@ void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
   }
   std::string rows = kManifestHeader;
   const std::string tail =
-      "," + std::to_string(ctx.console.seed()) + "," + csv_field(test.file_sha256) + "\r\n";
+      "," + std::to_string(ctx.console.seed()) + "," + csv_field(test.file_sha256()) + "\r\n";
   for (const FormKey& form : forms) {
     for (std::size_t i = 0; i < form.questions.size(); ++i) {
       const std::string_view digits = std::string_view(form.digits).substr(i * choices, choices);

@@ -6,7 +6,6 @@
 #include "exams/whole_numbers.hpp"
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
-#include "system/sha256.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -68,10 +67,8 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_pa
   // The file is read whole here; a read that failed shows the test-format screen.
   FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
-  // Randomized forms carry the digest of the file's bytes as they were read.
-  const int choice = ctx.test_mode.test_choice;
-  if (choice == 2 || choice == 3) test.file_sha256 = sha256_hex(bytes.view());
-  TestReader reader(std::move(bytes));
+  // The bytes stay as read: randomized forms carry their digest, taken when the forms start.
+  TestReader reader(std::move(bytes), TestReader::KeepBytes{});
   const auto bad_format = [&](int number) {
     run_error_screen(ctx, ErrorScreen::kTestFormat, number);
     return abandon();
@@ -92,9 +89,9 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_pa
   const std::size_t name_width = longest_name(ctx);
   const auto take = [&test](const TestLine& line) {
     if (line.text_line) {
-      test.add_text_line(line.start, line.length);
+      test.add_text_line(line.start, line.length, line.blanks);
     } else {
-      test.add_choice(line.start, line.length);
+      test.add_choice(line.start, line.length, line.blanks);
     }
   };
   for (int q = 1; q <= test.question_count; ++q) {
@@ -102,7 +99,10 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_pa
     if (!read_question_lines(reader, test.choice_count, take)) return bad_format(kErrInputPastEnd);
     test.end_question();
   }
-  test.adopt_text(reader.release_text());
+  const int choice = ctx.test_mode.test_choice;
+  TestReader::Kept kept = reader.release_kept();
+  test.adopt_bytes(std::move(kept.bytes), std::move(kept.converted), kept.is_converted,
+                   kept.text_size, choice == 2 || choice == 3);
   test.question_order.assign(test.question_count, 0);
   test.choice_order.assign(std::max(test.question_count, test.choice_count), 0);
 

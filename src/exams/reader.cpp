@@ -67,27 +67,33 @@ TestReader::TestReader(FileBytes bytes, bool count_lines)
   decode(count_lines);
 }
 
+TestReader::TestReader(FileBytes bytes, KeepBytes) : text_(std::move(bytes)), keep_(true) {
+  decode(false);
+}
+
 void TestReader::decode(bool count_lines) {
-  if (text_.empty()) return;
+  take_text();
+  if (size_ == 0) return;
   // What the read saw of the bytes spares a pass over them of its own.
   const ByteSurvey seen = text_.survey();
   std::size_t mark_at = seen.end_mark;
   if (!seen.taken) {
-    const void* mark = std::memchr(text_.data(), kEndMark, text_.size());
-    mark_at = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - text_.data())
+    const void* mark = std::memchr(data_, kEndMark, size_);
+    mark_at = mark ? static_cast<std::size_t>(static_cast<const char*>(mark) - data_)
                    : std::string_view::npos;
   }
   if (mark_at != std::string_view::npos) {
-    if (count_lines && text_.view().find_first_not_of(" \t\r\n\x1a", mark_at) != std::string::npos)
-      facts_.text_after_end_mark = line_of(text_.view(), mark_at);
-    text_.shrink(mark_at);
+    if (count_lines && view().find_first_not_of(" \t\r\n\x1a", mark_at) != std::string::npos)
+      facts_.text_after_end_mark = line_of(view(), mark_at);
+    size_ = mark_at;
+    if (!keep_) text_.shrink(mark_at);
   }
 
   if (!(seen.taken && !seen.beyond_ascii)) decode_characters(count_lines);
 
   const bool any_cr =
-      seen.taken ? seen.carriage_return : std::memchr(text_.data(), '\r', text_.size()) != nullptr;
-  const std::string_view t = text_.view();
+      seen.taken ? seen.carriage_return : std::memchr(data_, '\r', size_) != nullptr;
+  const std::string_view t = view();
   ByteSurvey ends = seen;
   if ((count_lines || any_cr) && !seen.counted) {
     ends = {};
@@ -98,7 +104,7 @@ void TestReader::decode(bool count_lines) {
   strip_cr_ =
       any_cr && ends.carriage_returns == ends.cr_lf_pairs && ends.line_feeds > ends.cr_lf_pairs;
   end_ = any_cr && !strip_cr_ ? '\r' : '\n';
-  ends_ = ByteFinder(text_.data(), text_.size(), end_);
+  ends_ = ByteFinder(data_, size_, end_);
   if (!count_lines) return;
   line_ends_ = end_ == '\r' ? ends.carriage_returns : ends.line_feeds;
   if (end_ == '\r' && ends.line_feeds > ends.cr_lf_pairs) {
@@ -117,23 +123,34 @@ void TestReader::decode(bool count_lines) {
 }
 
 void TestReader::decode_characters(bool count_lines) {
-  const bool marked = text_.view().substr(0, 3) == kByteOrderMark;
-  if (marked) {
-    text_.drop_front(kByteOrderMark.size());
-  } else {
-    const Utf8Scan scan = scan_utf8(text_.view(), count_lines);
+  const bool marked = view().substr(0, 3) == kByteOrderMark;
+  if (!marked) {
+    const Utf8Scan scan = scan_utf8(view(), count_lines);
     if (scan.first != std::string_view::npos || !scan.beyond_ascii) {
       // Not UTF-8 of ordinary text: CP437 as it stands.
       if (count_lines && scan.first != std::string_view::npos && scan.valid_beyond_ascii) {
-        facts_.cp437_line = line_of(text_.view(), scan.first);
-        if (!scan.first_is_byte) facts_.cp437_because = character_at(text_.view(), scan.first);
+        facts_.cp437_line = line_of(view(), scan.first);
+        if (!scan.first_is_byte) facts_.cp437_because = character_at(view(), scan.first);
       }
       return;
     }
   }
   encoding_ = marked ? TextEncoding::kUtf8Marked : TextEncoding::kUtf8;
+  if (keep_) {
+    // The bytes stay as read; the text is converted in a copy.
+    converted_ = FileBytes(view().substr(marked ? kByteOrderMark.size() : 0));
+    converted_.shrink(utf8_to_cp437_in_place(converted_.data(), converted_.size()));
+    data_ = converted_.data();
+    size_ = converted_.size();
+    return;
+  }
+  if (marked) {
+    text_.drop_front(kByteOrderMark.size());
+    take_text();
+  }
   if (!count_lines) {
     text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size()));
+    take_text();
     return;
   }
   // Each character CP437 lacks (or byte that is not UTF-8), by the line it first stands on.
@@ -155,6 +172,7 @@ void TestReader::decode_characters(bool count_lines) {
   }
   std::vector<std::size_t> places;
   text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
+  take_text();
   int line = 1;
   std::size_t counted = 0;
   for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
@@ -169,12 +187,12 @@ void TestReader::decode_characters(bool count_lines) {
 }
 
 void TestReader::count_breaks_from(std::size_t to) {
-  line_ += static_cast<std::uint32_t>(breaks_in(text_.view(), counted_to_, to));
+  line_ += static_cast<std::uint32_t>(breaks_in(view(), counted_to_, to));
   counted_to_ = to;
 }
 
 bool TestReader::read_item(TestItem& item) {
-  const std::string_view d = text_.view();
+  const std::string_view d = view();
   const std::size_t n = d.size();
   item.text.clear();
   item.ended_at_comma = false;
@@ -215,12 +233,12 @@ bool TestReader::read_item(TestItem& item) {
 }
 
 void TestReader::count_lone_feeds(std::size_t start, std::size_t length) {
-  const char* here = text_.data() + start;
+  const char* here = data_ + start;
   line_ += static_cast<std::uint32_t>(std::count(here, here + length, '\n'));
 }
 
 void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) {
-  const bool more = !ended && pos_ < text_.size();
+  const bool more = !ended && pos_ < size_;
   if (!in_split_) {
     if (!more) return;
     facts_.split_lines.push_back({static_cast<int>(line), length, 1});
@@ -234,7 +252,7 @@ void TestReader::note_split(std::uint32_t line, std::size_t length, bool ended) 
 }
 
 std::string_view TestReader::rest_of_line() const {
-  const std::string_view rest = text_.view().substr(pos_);
+  const std::string_view rest = view().substr(pos_);
   std::string_view line = rest.substr(0, rest.find(end_));
   if (strip_cr_ && !line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;

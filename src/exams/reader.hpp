@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exams/left_justify.hpp"
 #include "files/whole_file.hpp"
 #include "text/byte_finder.hpp"
+#include "text/left_justify.hpp"
 
 namespace zf {
 
@@ -61,6 +61,10 @@ struct TestLine {
   std::uint32_t line = 0;  // the file's line it starts on, as an editor counts them (when counted)
   std::uint8_t length = 0;
   bool text_line = false;  // its first character that is not a blank was a backslash
+  // Read with the bytes kept (TestReader::KeepBytes): the leading blanks that are still to be
+  // moved to the line's end (left_justify). start and length are where the line stands
+  // once moved; until then the bytes there are the file's.
+  std::uint8_t blanks = 0;
 };
 
 // The counts as the loader takes them: rounded; 0 to 32767 questions, 1 to 26 choices (the key
@@ -110,6 +114,11 @@ class TestReader {
   // Takes the file's bytes. With count_lines, every item and line gets the file's line number
   // and the facts are gathered (the loader needs neither).
   explicit TestReader(FileBytes bytes, bool count_lines = false);
+  // Takes the file's bytes and never writes into them: a line's leading blanks are left where
+  // they stand and counted in its blanks, and a UTF-8 text is converted into a buffer of its
+  // own. release_kept hands over the bytes as they were read and the text the lines stand in.
+  struct KeepBytes {};
+  TestReader(FileBytes bytes, KeepBytes);
 
   TextEncoding encoding() const { return encoding_; }
   // True when lines end at LF (a CR before one is part of the line end).
@@ -124,9 +133,14 @@ class TestReader {
   // The next whole line; false when nothing is left. Inline: it is called for every line of a
   // large file.
   bool next_line(TestLine& line) {
-    if (pos_ >= text_.size()) return false;
+    if (pos_ >= size_) return false;
     if (!counting_) {
-      finish_line(text_.data(), line, cut_line(line));
+      const std::size_t end_bytes = cut_line(line);
+      if (keep_) {
+        place_line(data_, line);
+      } else {
+        finish_line(data_, line, end_bytes);
+      }
       return true;
     }
     count_breaks_to(pos_);
@@ -138,7 +152,7 @@ class TestReader {
     counted_to_ = pos_;
     // Only a line without its end starts or goes on with a split.
     if (!ended || in_split_) note_split(line.line, line.length, ended);
-    finish_line(text_.data(), line, end_bytes);
+    finish_line(data_, line, end_bytes);
     return true;
   }
   // The lines of one question, up to its last choice: read_question_lines.
@@ -155,7 +169,8 @@ class TestReader {
     }
     // The loader's way: where reading stands is kept in locals for the whole question, as the
     // bytes each line moves could otherwise alias it and have it stored and loaded every line.
-    Cut cut{text_.data(), text_.size(), pos_, end_, strip_cr_, ends_};
+    Cut cut{data_, size_, pos_, end_, strip_cr_, ends_};
+    const bool keep = keep_;
     bool whole = true;
     line.line = line_;
     for (int got = 0; got < choices;) {
@@ -163,7 +178,12 @@ class TestReader {
         whole = false;
         break;
       }
-      finish_line(cut.data, line, cut_line(cut, line));
+      const std::size_t end_bytes = cut_line(cut, line);
+      if (keep) {
+        place_line(cut.data, line);
+      } else {
+        finish_line(cut.data, line, end_bytes);
+      }
       take(line);
       if (!line.text_line) ++got;
     }
@@ -175,11 +195,21 @@ class TestReader {
   std::size_t position() const { return pos_; }
   std::string_view rest_of_line() const;
 
-  std::string_view text() const { return text_.view(); }
-  std::string_view view(const TestLine& line) const {
-    return {text_.data() + line.start, line.length};
-  }
+  std::string_view text() const { return {data_, size_}; }
+  std::string_view view(const TestLine& line) const { return {data_ + line.start, line.length}; }
   FileBytes release_text() { return std::move(text_); }
+
+  // What a reader with KeepBytes hands over: the file's bytes exactly as read, and the text the
+  // lines stand in (the first text_size bytes of bytes, or of converted for a UTF-8 file).
+  struct Kept {
+    FileBytes bytes;
+    FileBytes converted;
+    bool is_converted = false;
+    std::size_t text_size = 0;
+  };
+  Kept release_kept() {
+    return {std::move(text_), std::move(converted_), encoding_ != TextEncoding::kCp437, size_};
+  }
 
  private:
   static constexpr std::size_t kLongestLine = 255;
@@ -233,7 +263,7 @@ class TestReader {
     return cr ? 2 : 1;
   }
   std::size_t cut_line(TestLine& line) {
-    Cut cut{text_.data(), text_.size(), pos_, end_, strip_cr_, ends_};
+    Cut cut{data_, size_, pos_, end_, strip_cr_, ends_};
     line.line = line_;
     const std::size_t end_bytes = cut_line(cut, line);
     pos_ = cut.pos;
@@ -260,6 +290,19 @@ class TestReader {
       --line.length;
     }
   }
+  // As finish_line without writing: the line's place is where it stands once moved
+  // (left_justify), and its blanks are those still to be moved.
+  static void place_line(const char* data, TestLine& line) {
+    const char* here = data + line.start;
+    const std::size_t blanks = leading_blanks(here, line.length);
+    const bool moved = blanks > 0 && blanks < line.length;
+    line.blanks = static_cast<std::uint8_t>(moved ? blanks : 0);
+    line.text_line = line.length > 0 && here[moved ? blanks : 0] == '\\';
+    if (line.text_line) {
+      ++line.start;
+      --line.length;
+    }
+  }
   // In a file with CRs, the line feeds alone in a line's length bytes from start each end a line
   // for an editor.
   void count_lone_feeds(std::size_t start, std::size_t length);
@@ -270,7 +313,18 @@ class TestReader {
   // Notes a part of a line longer than 255 characters; line is the line it starts on.
   void note_split(std::uint32_t line, std::size_t length, bool ended);
 
-  FileBytes text_;
+  // Syncs data_ and size_ with text_ after text_ changed (the ways that move lines).
+  void take_text() {
+    data_ = text_.data();
+    size_ = text_.size();
+  }
+  std::string_view view() const { return {data_, size_}; }
+
+  FileBytes text_;        // the bytes; with KeepBytes never written
+  FileBytes converted_;   // with KeepBytes: a UTF-8 text in CP437
+  char* data_ = nullptr;  // the text being read
+  std::size_t size_ = 0;
+  bool keep_ = false;
   TextEncoding encoding_ = TextEncoding::kCp437;
   char end_ = '\r';
   bool strip_cr_ = false;

@@ -12,10 +12,17 @@ namespace zf {
 // The lines of one question, each a view of the loaded test's text.
 class LineList {
  public:
-  // A line's start in the text in the upper bits, its length (at most 255) in the lowest 8.
+  // A line's start in the text in the upper bits, its length (at most 255) in the lowest 8,
+  // and in the 8 above them the leading blanks still to be moved to its end.
   using Place = std::uint64_t;
+  static Place place(std::size_t start, std::size_t length, std::size_t blanks) {
+    return Place{start} << 16 | (blanks & 0xFF) << 8 | (length & 0xFF);
+  }
+  static std::size_t start(Place p) { return static_cast<std::size_t>(p >> 16); }
+  static std::size_t length(Place p) { return static_cast<std::size_t>(p & 0xFF); }
+  static std::size_t blanks(Place p) { return static_cast<std::size_t>(p >> 8 & 0xFF); }
   static std::string_view view(std::string_view text, Place p) {
-    return text.substr(static_cast<std::size_t>(p >> 8), p & 0xFF);
+    return text.substr(start(p), length(p));
   }
 
   class iterator {

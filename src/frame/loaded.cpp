@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "system/sha256.hpp"
+#include "text/left_justify.hpp"
+
 namespace zf {
 
 bool operator==(const LoadedTest& a, const LoadedTest& b) {
@@ -19,6 +22,22 @@ bool operator==(const LoadedTest& a, const LoadedTest& b) {
       return false;
   }
   return true;
+}
+
+void LoadedTest::settle_lines() const {
+  settled_ = true;
+  if (want_digest_) file_sha256_ = sha256_hex(text_.view());
+  char* const data = (is_converted_ ? converted_ : text_).data();
+  const auto choices = static_cast<std::size_t>(choice_count);
+  for (std::size_t q = 0; q + 1 < first_.size(); ++q) {
+    for (std::size_t i = first_[q]; i < first_[q + 1]; ++i) {
+      const Place p = places_[i];
+      if (LineList::blanks(p) == 0) continue;
+      // A text line's backslash stands just before its place.
+      const std::size_t backslash = i - first_[q] >= choices ? 1 : 0;
+      left_justify(data + LineList::start(p) - backslash, LineList::length(p) + backslash);
+    }
+  }
 }
 
 }  // namespace zf

@@ -1,7 +1,9 @@
 #pragma once
 // The one multiple-choice test in memory, and the choices of the test mode that led to it.
 // The test keeps the file's whole text once; each text line and choice is a view of it, so a
-// large test costs little more than its file.
+// large test costs little more than its file. The file's bytes stay exactly as read until a line
+// is first asked for: then the digest of them is taken when the load asked for it, and only
+// after it the lines' leading blanks are moved to their ends.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,19 +26,27 @@ class LoadedTest {
   int choice_count = 0;
   std::vector<int> question_order;  // [position - 1] -> question number
   std::vector<int> choice_order;    // [position - 1] -> choice number
-  std::string file_sha256;          // of the file's bytes as read, when the load asked for it
+
+  // The digest of the file's bytes as read, when the load asked for it (else empty).
+  const std::string& file_sha256() const {
+    settle();
+    return file_sha256_;
+  }
 
   // The text lines of question q (after their opening backslashes), in file order.
   LineList text_lines(int q) const {
+    settle();
     const std::size_t first = first_[q - 1] + static_cast<std::size_t>(choice_count);
-    return {text_.view(), places_.data() + first, first_[q] - first};
+    return {text(), places_.data() + first, first_[q] - first};
   }
   // The choices of question q; choice 1 is the right answer.
   LineList choices(int q) const {
-    return {text_.view(), places_.data() + first_[q - 1], static_cast<std::size_t>(choice_count)};
+    settle();
+    return {text(), places_.data() + first_[q - 1], static_cast<std::size_t>(choice_count)};
   }
   std::string_view choice(int q, int c) const {
-    return LineList::view(text_.view(), places_[first_[q - 1] + static_cast<std::size_t>(c - 1)]);
+    settle();
+    return LineList::view(text(), places_[first_[q - 1] + static_cast<std::size_t>(c - 1)]);
   }
   // Questions whose lines are all in place.
   int questions_read() const { return static_cast<int>(first_.size()) - 1; }
@@ -52,14 +62,16 @@ class LoadedTest {
         std::min(questions * (static_cast<std::size_t>(choice_count) + 1), kMostReserved));
     first_.reserve(questions + 1);
   }
-  void add_text_line(std::size_t start, std::size_t length) {
+  // A line stands at start for length bytes once its leading blanks (blanks of them, at most
+  // 255 in all) are moved to its end; a text line's place leaves out its backslash.
+  void add_text_line(std::size_t start, std::size_t length, std::size_t blanks = 0) {
     open_question();
-    places_.push_back(place(start, length));
+    places_.push_back(place(start, length, blanks));
   }
-  void add_choice(std::size_t start, std::size_t length) {
+  void add_choice(std::size_t start, std::size_t length, std::size_t blanks = 0) {
     open_question();
     if (choices_added_ < static_cast<std::size_t>(choice_count))
-      places_[first_.back() + choices_added_++] = place(start, length);
+      places_[first_.back() + choices_added_++] = place(start, length, blanks);
   }
   void end_question() {
     open_question();
@@ -67,16 +79,35 @@ class LoadedTest {
     open_ = false;
     choices_added_ = 0;
   }
-  void adopt_text(FileBytes text) { text_ = std::move(text); }
+  // The file's bytes as read, and the text the lines stand in: the first text_size bytes of
+  // bytes, or of converted when the file's text was converted. With want_digest the digest of
+  // bytes is taken before any line is moved.
+  void adopt_bytes(FileBytes bytes, FileBytes converted, bool is_converted, std::size_t text_size,
+                   bool want_digest) {
+    text_ = std::move(bytes);
+    converted_ = std::move(converted);
+    is_converted_ = is_converted;
+    text_size_ = text_size;
+    want_digest_ = want_digest;
+    settled_ = false;
+  }
 
   void clear() { *this = LoadedTest{}; }
   // Same title, counts, lines and orders.
   friend bool operator==(const LoadedTest& a, const LoadedTest& b);
 
  private:
-  static Place place(std::size_t start, std::size_t length) {
-    return Place{start} << 8 | (length & 0xFF);
+  static Place place(std::size_t start, std::size_t length, std::size_t blanks) {
+    return LineList::place(start, length, blanks);
   }
+  std::string_view text() const {
+    return {(is_converted_ ? converted_ : text_).data(), text_size_};
+  }
+  // Takes the digest and moves the lines, once, before a line is first shown.
+  void settle() const {
+    if (!settled_) settle_lines();
+  }
+  void settle_lines() const;
   // The first line of a question makes room for its choices ahead of its text lines.
   void open_question() {
     if (open_) return;
@@ -84,7 +115,14 @@ class LoadedTest {
     open_ = true;
   }
 
-  FileBytes text_;
+  // Changed only by settle_lines, which every view of a line waits for.
+  mutable FileBytes text_;
+  mutable FileBytes converted_;
+  bool is_converted_ = false;
+  std::size_t text_size_ = 0;
+  bool want_digest_ = false;
+  mutable bool settled_ = true;
+  mutable std::string file_sha256_;
   // A question's places: its choices (choice 1 first), then its text lines in file order. One
   // list, so a large test's places lie on huge pages together.
   std::vector<Place, PageAllocator<Place>> places_;

@@ -6,6 +6,7 @@
 
 #include "exams/on_screen.hpp"
 #include "support/exams_support.hpp"
+#include "system/sha256.hpp"
 
 namespace zf::test {
 namespace {
@@ -59,6 +60,25 @@ TEST(TestLoader, LeftJustifiesWithinTheLinesLength) {
   // The text after the opening backslash keeps the blanks moved to the end of the line.
   EXPECT_EQ(text_lines_of(r.test, 1), Lines({"  Text  \\   "}));
   EXPECT_EQ(choices_of(r.test, 1), Lines({"yes   ", "", "  "}));
+}
+
+// The digest of randomized forms is of the file's bytes as read, though the lines' blanks are
+// moved in the same memory; a test loaded for the screen carries none.
+TEST(TestLoader, TheDigestIsOfTheBytesAsReadBeforeAnyLineMoves) {
+  const std::string bytes =
+      crlf({"t,2,2", "  \\Q one\\", "   yes", "\tno", "\\Q two\\", "  a", "b"});
+  for (const int choice : {1, 2, 3, 4}) {
+    TempDir dir;
+    write_bytes(dir / "FREN.TST", bytes);
+    ExamsFixture f("", 1, nullptr, drive_a(dir));
+    f.ctx().test_mode.test_choice = choice;
+    ASSERT_EQ(load_test(f.ctx(), "A:FREN.TST"), LoadOutcome::kLoaded) << choice;
+    const LoadedTest& test = f.ctx().loaded_test;
+    EXPECT_EQ(choices_of(test, 1), Lines({"yes   ", "\tno"})) << choice;
+    EXPECT_EQ(text_lines_of(test, 1), Lines({"Q one\\  "})) << choice;
+    EXPECT_EQ(choices_of(test, 2), Lines({"a  ", "b"})) << choice;
+    EXPECT_EQ(test.file_sha256(), choice == 2 || choice == 3 ? sha256_hex(bytes) : "") << choice;
+  }
 }
 
 TEST(TestLoader, TextLinesMayStandAnywhereAmongTheChoices) {

@@ -184,6 +184,49 @@ TEST(TestReaderLines, LinesArePlacesInTheReleasedText) {
   EXPECT_EQ(text.substr(lines[2].start, lines[2].length), "no");
 }
 
+// A reader that keeps the bytes writes nothing into them; its lines, once their blanks are
+// moved, read as the lines of a reader that moves them as it reads.
+TEST(TestReaderLines, AReaderThatKeepsTheBytesReadsTheSameLinesAndLeavesThemAsRead) {
+  const std::string cases[] = {
+      "  a\r\n  b\r\nc\r\n",
+      "   ab\r\n x\r\n  \\text\\\r\n \\\r\n",
+      "  ab\rcd\r  \n x\r",
+      " ab\n  cd\n\t tab\n",
+      "  a\r\n  b\n  c\r\n",                                // CR LF and LF
+      "    \r\n  \\text\\\r\n  ",                           // only blanks
+      "  " + std::string(298, 'y') + "\r\n   z\r\n",        // a line past 255 characters
+      "  ab\r\n\x1a  junk\r\n",                             // after the end mark
+      "\xEF\xBB\xBF  Le\xC3\xB3n\r\n  \xE2\x80\xA6 x\r\n",  // UTF-8, converted in a copy
+      "  Jos\xC3\xA9\n   \\Qu\xC3\xA9"
+      "bec\n",
+  };
+  for (const std::string& bytes : cases) {
+    TestReader moving{FileBytes(bytes)};
+    TestReader keeping(FileBytes(bytes), TestReader::KeepBytes{});
+    EXPECT_EQ(keeping.encoding(), moving.encoding()) << bytes;
+    std::vector<TestLine> kept;
+    for (TestLine line; keeping.next_line(line);) kept.push_back(line);
+    TestReader::Kept released = keeping.release_kept();
+    EXPECT_EQ(released.bytes.view(), bytes);
+    std::string text((released.is_converted ? released.converted : released.bytes)
+                         .view()
+                         .substr(0, released.text_size));
+    for (const TestLine& line : kept) {
+      const std::size_t backslash = line.text_line ? 1 : 0;
+      if (line.blanks > 0)
+        left_justify(text.data() + line.start - backslash, line.length + backslash);
+    }
+    for (const TestLine& line : kept) {
+      TestLine want;
+      ASSERT_TRUE(moving.next_line(want)) << bytes;
+      EXPECT_EQ(text.substr(line.start, line.length), moving.view(want)) << bytes;
+      EXPECT_EQ(line.text_line, want.text_line) << bytes;
+    }
+    TestLine more;
+    EXPECT_FALSE(moving.next_line(more)) << bytes;
+  }
+}
+
 TEST(TestReaderEncoding, Utf8WithAMarkOrWhenEveryCharacterIsOneOfOrdinaryText) {
   const struct {
     std::string bytes;
