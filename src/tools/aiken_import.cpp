@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "tools/ascii_scan.hpp"
+
 namespace zf {
 
 namespace {
@@ -74,6 +76,9 @@ class AikenReader {
       if (o.letter == first) taken.choices.insert(taken.choices.begin(), o.text);
       if (o.letter != first) taken.choices.push_back(o.text);
     }
+    taken.clean = stands_as_is(taken.text) &&
+                  std::all_of(taken.choices.begin(), taken.choices.end(),
+                              [](const std::string& c) { return stands_as_is(c); });
     sink_.question(taken);
   }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "text/text.hpp"
+#include "tools/ascii_scan.hpp"
 #include "tools/html_text.hpp"
 
 namespace zf {
@@ -85,14 +86,6 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-// The first a or b at or after from, or npos (find_first_of asks a table each character).
-std::size_t find_either(std::string_view text, char a, char b, std::size_t from = 0) {
-  for (std::size_t at = from; at < text.size(); ++at) {
-    if (text[at] == a || text[at] == b) return at;
-  }
-  return std::string_view::npos;
-}
-
 enum class Markup { kHtml, kMarkdown, kPlain };
 
 // The format mark at the start of a text, as Moodle takes one: "[" at the very start, the
@@ -147,11 +140,12 @@ std::string without_emphasis(std::string_view text) {
   return out;
 }
 
-// The text as it shows, into out (whose room is kept from one text to the next). One pass
-// tells whether it holds a placeholder or, in HTML, a tag or an entity; most texts hold none and
-// are copied as they stand.
-void plain_text(std::string_view text, Markup markup, std::string& out) {
+// The text as it shows, into out (whose room is kept from one text to the next); true when it
+// stands as it is (stands_as_is). One pass tells whether it holds a placeholder or, in HTML, a
+// tag or an entity; most texts hold none and are copied as they stand.
+bool plain_text(std::string_view text, Markup markup, std::string& out) {
   out.assign(text);
+  if (stands_as_is(text)) return true;
   // Eight bytes at a time: none below 8 (the placeholders), no "<" and no "&".
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
@@ -169,7 +163,7 @@ void plain_text(std::string_view text, Markup markup, std::string& out) {
   }
   if (plain) {
     if (markup == Markup::kMarkdown) out = without_emphasis(out);
-    return;
+    return false;
   }
   unsigned char placeholder = 0;
   unsigned char markup_character = 0;
@@ -180,6 +174,7 @@ void plain_text(std::string_view text, Markup markup, std::string& out) {
   if (placeholder != 0) unescape(out);
   if (markup != Markup::kPlain && markup_character != 0) out = plain_of_html(out);
   if (markup == Markup::kMarkdown) out = without_emphasis(out);
+  return false;
 }
 
 struct Weight {
@@ -328,10 +323,20 @@ class GiftReader {
       text_ += "_____";
       text_.append(after);
     }
-    plain_text(text_, markup, taken.text);
     taken.choices.resize(answers.size());
     std::size_t next = 1;
-    for (const Answer& a : answers) plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
+    if (stands_as_is(q)) {
+      // So does every part of it, and the texts are as they show.
+      taken.clean = true;
+      taken.text.assign(text_);
+      for (const Answer& a : answers) taken.choices[a.right ? 0 : next++].assign(a.text);
+    } else {
+      taken.clean = plain_text(text_, markup, taken.text);
+      for (const Answer& a : answers) {
+        const bool clean = plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
+        taken.clean = taken.clean && clean;
+      }
+    }
     sink_.question(taken);
   }
 

@@ -14,6 +14,9 @@ struct BankQuestion {
   // writer makes one blank (a bank held whole has them as one already).
   std::string text;
   std::vector<std::string> choices;  // the same; the right answer first
+  // The text and every choice stand as they are (stands_as_is in tools/ascii_scan.hpp): the
+  // writer takes them without a pass of its own.
+  bool clean = false;
 };
 
 struct BankSkip {

@@ -189,8 +189,24 @@ bool holds_utf8_character(std::string_view bytes) {
 void wrap_lines(std::string_view text, bool ascii, std::size_t width,
                 std::vector<std::string_view>& lines) {
   lines.clear();
-  if (ascii && text.size() <= width) {
-    if (!text.empty()) lines.push_back(text);
+  if (ascii) {
+    // Each line is the longest run of whole words that fits, or the first width characters
+    // of a longer word.
+    for (std::size_t start = 0; start < text.size();) {
+      if (text.size() - start <= width) {
+        lines.push_back(text.substr(start));
+        break;
+      }
+      const std::size_t limit = start + width;
+      const std::size_t blank = text[limit] == ' ' ? limit : text.rfind(' ', limit);
+      if (blank != std::string_view::npos && blank > start) {
+        lines.push_back(text.substr(start, blank - start));
+        start = blank + 1;
+      } else {
+        lines.push_back(text.substr(start, width));
+        start = limit;
+      }
+    }
     return;
   }
   const auto length = [&](std::string_view s) { return ascii ? s.size() : characters_of(s); };
@@ -253,8 +269,56 @@ bool same_but_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view without_end_blanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string too_many_lines(std::size_t lines) {
+  return "the question text takes " + std::to_string(lines) + " lines of at most " +
+         std::to_string(kImportLineWidth) + " characters; a test question has at most five";
+}
+
+std::string too_long(std::string_view choice, bool ascii, std::size_t length) {
+  return "the answer " + shown(choice, ascii) + " is " + std::to_string(length) +
+         " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
+}
+
+std::string choice_count_fault(std::size_t count) {
+  if (count < kFewestChoices) return "one answer only; a test question needs two";
+  if (count > kMostChoices) return std::to_string(count) + " answers; a test has at most 26 (A to Z)";
+  return {};
+}
+
+// prepare for a question whose texts stand as they are: views into them, their blanks at the
+// ends left out, and the same checks in the same order.
+std::string prepare_clean(const BankQuestion& q, PreparedQuestion& p) {
+  p.line = q.line;
+  p.ascii = true;
+  p.lacks_cp437 = false;
+  p.choice_count = 0;
+  p.shown_choices.clear();
+  p.shown_text = without_end_blanks(q.text);
+  if (p.shown_text.empty()) return "the question has no text";
+  wrap_lines(p.shown_text, true, kImportLineWidth, p.text_lines);
+  if (p.text_lines.size() > kMaxTextLines) return too_many_lines(p.text_lines.size());
+  for (const std::string& answer : q.choices) {
+    const std::string_view choice = without_end_blanks(answer);
+    if (choice.empty()) return "an answer is empty";
+    if (choice.size() > kImportLineWidth) return too_long(choice, true, choice.size());
+    for (const std::string_view other : p.shown_choices) {
+      if (same_but_case(other, choice)) return "the answer " + shown(choice, true) + " stands twice";
+    }
+    p.shown_choices.push_back(choice);
+    ++p.choice_count;
+  }
+  return choice_count_fault(p.choice_count);
+}
+
 // Why the question cannot stand in a test file; empty when it can.
 std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std::string>& keys) {
+  if (q.clean) return prepare_clean(q, p);
   p.line = q.line;
   p.ascii = true;
   p.lacks_cp437 = false;
@@ -264,10 +328,9 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
   if (p.text.empty()) return "the question has no text";
   if (p.text.find('\\') != std::string::npos)
     return "the question text holds a backslash, which ends a question's text in a test file";
-  wrap_lines(p.text, p.ascii, kImportLineWidth, p.text_lines);
-  if (p.text_lines.size() > kMaxTextLines)
-    return "the question text takes " + std::to_string(p.text_lines.size()) + " lines of at most " +
-           std::to_string(kImportLineWidth) + " characters; a test question has at most five";
+  p.shown_text = p.text;
+  wrap_lines(p.shown_text, p.ascii, kImportLineWidth, p.text_lines);
+  if (p.text_lines.size() > kMaxTextLines) return too_many_lines(p.text_lines.size());
   for (const std::string& answer : q.choices) {
     if (p.choices.size() <= p.choice_count) p.choices.emplace_back();
     if (keys.size() <= p.choice_count) keys.emplace_back();
@@ -280,9 +343,7 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
     if (choice[0] == '\\')
       return "the answer " + shown(choice, ascii) +
              " begins with a backslash, which a test file reads as question text";
-    if (length > kImportLineWidth)
-      return "the answer " + shown(choice, ascii) + " is " + std::to_string(length) +
-             " characters; a choice line holds at most " + std::to_string(kImportLineWidth);
+    if (length > kImportLineWidth) return too_long(choice, ascii, length);
     // Views are taken only now: the strings above may have moved while the lists grew.
     p.choice_ascii[p.choice_count] = ascii;
     const std::string_view form = comparison_form(choice, ascii, keys[p.choice_count]);
@@ -293,10 +354,9 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
     }
     ++p.choice_count;
   }
-  if (p.choice_count < kFewestChoices) return "one answer only; a test question needs two";
-  if (p.choice_count > kMostChoices)
-    return std::to_string(p.choice_count) + " answers; a test has at most 26 (A to Z)";
-  return {};
+  p.shown_choices.assign(p.choices.begin(),
+                         p.choices.begin() + static_cast<std::ptrdiff_t>(p.choice_count));
+  return choice_count_fault(p.choice_count);
 }
 
 // Whether the CP437 bytes of the question's lines would read as UTF-8.
@@ -310,8 +370,8 @@ bool looks_utf8(const PreparedQuestion& p, std::string& scratch) {
   for (const std::string_view line : p.text_lines) {
     if (looks(line)) return true;
   }
-  for (std::size_t c = 0; c < p.choice_count; ++c) {
-    if (looks(p.choices[c])) return true;
+  for (const std::string_view choice : p.shown_choices) {
+    if (looks(choice)) return true;
   }
   return false;
 }
@@ -364,8 +424,8 @@ void TestFileWriter::add(const BankQuestion& q, std::string& body) {
       body.append(p_.text_lines[t]);
       body += t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n";
     }
-    for (std::size_t c = 0; c < p_.choice_count; ++c) {
-      body.append(p_.choices[c]);
+    for (const std::string_view choice : p_.shown_choices) {
+      body.append(choice);
       body += "\r\n";
     }
     s.length = static_cast<std::uint32_t>(body.size() - before);

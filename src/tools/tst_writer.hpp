@@ -27,8 +27,10 @@ inline constexpr std::size_t kImportLineWidth = 74;
 struct PreparedQuestion {
   int line = 0;
   std::string text;
-  std::vector<std::string_view> text_lines;  // into text
+  std::string_view shown_text;               // text, or the bank question's own when clean
+  std::vector<std::string_view> text_lines;  // into shown_text
   std::vector<std::string> choices;
+  std::vector<std::string_view> shown_choices;  // the same
   std::size_t choice_count = 0;  // choices past it are kept for their room
   std::vector<std::uint8_t> choice_ascii;  // each choice's: it is compared as it stands
   bool ascii = true;             // every character is ASCII
