@@ -1,7 +1,6 @@
 #include "tools/aiken_import.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "tools/ascii_scan.hpp"
 
@@ -28,29 +27,35 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
+// The question being read keeps its room from one question to the next: its strings are
+// cleared, never freed.
 class AikenReader {
  public:
   explicit AikenReader(BankSink& sink) : sink_(sink) {}
 
   void text_line(const BankLine& line, std::string_view text) {
-    if (pending_ && !pending_->options.empty()) unanswered();
-    if (!pending_) pending_ = Pending{line.number, {}, {}};
-    if (!pending_->text.empty()) pending_->text += ' ';
-    pending_->text += text;
+    if (open_ && options_ > 0) unanswered();
+    if (!open_) start(line);
+    if (!pending_.text.empty()) pending_.text += ' ';
+    pending_.text += text;
   }
 
   void option_line(const BankLine& line, std::string_view text) {
-    if (!pending_) pending_ = Pending{line.number, {}, {}};
-    pending_->options.push_back({text[0], std::string(trimmed(text.substr(2)))});
+    if (!open_) start(line);
+    if (pending_.options.size() <= options_) pending_.options.emplace_back();
+    Option& o = pending_.options[options_++];
+    o.letter = text[0];
+    o.text.assign(trimmed(text.substr(2)));
   }
 
   void answer_line(const BankLine& line, std::string_view text) {
-    if (!pending_) {
+    if (!open_) {
       sink_.skip({line.number, "an ANSWER: line without a question before it"});
       return;
     }
-    const Pending q = std::move(*pending_);
-    pending_.reset();
+    open_ = false;
+    const Pending& q = pending_;
+    const auto options = q.options.begin() + static_cast<std::ptrdiff_t>(options_);
     // The letter is the first character after the colon, in either case: "ANSWER: b",
     // "ANSWER: B)" and "ANSWER: A - Cartier" name an option each.
     const std::string_view after = trimmed(text.substr(7));
@@ -59,23 +64,22 @@ class AikenReader {
     const std::string letter(1, first);
     auto skip = [&](std::string why) { sink_.skip({q.line, std::move(why)}); };
     if (q.text.empty()) return skip("options without a question line before them");
-    if (q.options.empty()) return skip("a question without options (A. or A))");
+    if (options_ == 0) return skip("a question without options (A. or A))");
     if (first < 'A' || first > 'Z')
       return skip("the ANSWER: line on line " + std::to_string(line.number) +
                   " names no letter A to Z");
-    const auto named = std::count_if(q.options.begin(), q.options.end(),
-                                     [&](const Option& o) { return o.letter == first; });
+    const auto named =
+        std::count_if(q.options.begin(), options, [&](const Option& o) { return o.letter == first; });
     if (named == 0)
       return skip("ANSWER: " + std::string(letter) + " names no option of the question");
     if (named > 1) return skip("two options are lettered " + std::string(letter));
     BankQuestion& taken = taken_;
     taken.line = q.line;
-    taken.choices.clear();
     taken.text = q.text;
-    for (const Option& o : q.options) {
-      if (o.letter == first) taken.choices.insert(taken.choices.begin(), o.text);
-      if (o.letter != first) taken.choices.push_back(o.text);
-    }
+    taken.choices.resize(options_);
+    std::size_t next = 1;
+    for (auto o = q.options.begin(); o != options; ++o)
+      taken.choices[o->letter == first ? 0 : next++] = o->text;
     taken.clean = stands_as_is(taken.text) &&
                   std::all_of(taken.choices.begin(), taken.choices.end(),
                               [](const std::string& c) { return stands_as_is(c); });
@@ -83,17 +87,26 @@ class AikenReader {
   }
 
   void end() {
-    if (pending_) unanswered();
+    if (open_) unanswered();
   }
 
  private:
+  void start(const BankLine& line) {
+    open_ = true;
+    pending_.line = line.number;
+    pending_.text.clear();
+    options_ = 0;
+  }
+
   void unanswered() {
-    sink_.skip({pending_->line, "the question has no ANSWER: line"});
-    pending_.reset();
+    sink_.skip({pending_.line, "the question has no ANSWER: line"});
+    open_ = false;
   }
 
   BankSink& sink_;
-  std::optional<Pending> pending_;
+  bool open_ = false;
+  Pending pending_;
+  std::size_t options_ = 0;  // the options of pending_ in use
   BankQuestion taken_;
 };
 

@@ -35,20 +35,26 @@ inline std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
 
 }  // namespace ascii_scan
 
-// The first a or b in text at or after from, or npos.
-inline std::size_t find_either(std::string_view text, char a, char b, std::size_t from = 0) {
+// The first a, b or c in text at or after from, or npos.
+inline std::size_t find_one_of(std::string_view text, std::size_t from, char a, char b, char c) {
   using namespace ascii_scan;
   std::size_t at = from;
   for (; at + 8 <= text.size(); at += 8) {
     const std::uint64_t x = load(text.data() + at);
-    const std::uint64_t marks =
-        bytes_equal(x, static_cast<unsigned char>(a)) | bytes_equal(x, static_cast<unsigned char>(b));
+    const std::uint64_t marks = bytes_equal(x, static_cast<unsigned char>(a)) |
+                                bytes_equal(x, static_cast<unsigned char>(b)) |
+                                bytes_equal(x, static_cast<unsigned char>(c));
     if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
   }
   for (; at < text.size(); ++at) {
-    if (text[at] == a || text[at] == b) return at;
+    if (text[at] == a || text[at] == b || text[at] == c) return at;
   }
   return std::string_view::npos;
+}
+
+// The first a or b in text at or after from, or npos.
+inline std::size_t find_either(std::string_view text, char a, char b, std::size_t from = 0) {
+  return find_one_of(text, from, a, b, a);
 }
 
 namespace ascii_scan {

@@ -215,7 +215,13 @@ void answers_of(std::string_view block, Markup markup, std::vector<Answer>& answ
   answers.clear();
   bool right = false;
   for (std::size_t at = 0;;) {
-    const auto next = find_either(block, '=', '~', at);
+    // The next answer's start, and the first "#" before it, where the feedback begins.
+    auto next = find_one_of(block, at, '=', '~', '#');
+    std::size_t feedback = std::string_view::npos;
+    if (next != std::string_view::npos && block[next] == '#') {
+      feedback = next;
+      next = find_either(block, '=', '~', next + 1);
+    }
     std::string_view text = trim(block.substr(at, next - at));
     if (at > 0 || !text.empty()) {
       Answer a{right, false, text, markup};
@@ -223,7 +229,10 @@ void answers_of(std::string_view block, Markup markup, std::vector<Answer>& answ
         a.weighted = !w.zero;
         text.remove_prefix(w.length);
       }
-      text = trim(text.substr(0, text.find('#')));
+      // A weight holds no "#": the feedback begins after it.
+      if (feedback != std::string_view::npos)
+        text = text.substr(0, feedback - static_cast<std::size_t>(text.data() - block.data()));
+      text = trim(text);
       const Mark m = mark_at(text);
       if (m.length > 0) a.markup = m.markup;
       a.text = trim(text.substr(m.length));
@@ -249,18 +258,23 @@ class GiftReader {
       if (lines.size() == 1) return;
     }
     line_ = lines[first_line].number;
+    // A question on one line that stands as it is has no escape to protect: it is read where
+    // it stands.
+    if (lines.size() == first_line + 1 && stands_as_is(lines[first_line].text))
+      return read_question(lines[first_line].text, true);
     joined_.clear();
     for (std::size_t l = first_line; l < lines.size(); ++l) {
       if (l > first_line) joined_ += '\n';
       append_protected(lines[l].text, joined_);
     }
-    read_question(joined_);
+    read_question(joined_, false);
   }
 
  private:
   void skip(std::string why) { sink_.skip({line_, std::move(why)}); }
 
-  void read_question(const std::string& question) {
+  // clean: the question stands as it is (stands_as_is), and so does every part of it.
+  void read_question(std::string_view question, bool clean) {
     std::string_view q = trim(question);
     if (q.rfind("::", 0) == 0) {
       // Without its closing "::" the name is no name, and what follows is the question.
@@ -325,16 +339,16 @@ class GiftReader {
     }
     taken.choices.resize(answers.size());
     std::size_t next = 1;
-    if (stands_as_is(q)) {
-      // So does every part of it, and the texts are as they show.
+    if (clean) {
+      // The texts are as they show.
       taken.clean = true;
       taken.text.assign(text_);
       for (const Answer& a : answers) taken.choices[a.right ? 0 : next++].assign(a.text);
     } else {
       taken.clean = plain_text(text_, markup, taken.text);
       for (const Answer& a : answers) {
-        const bool clean = plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
-        taken.clean = taken.clean && clean;
+        const bool as_is = plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
+        taken.clean = taken.clean && as_is;
       }
     }
     sink_.question(taken);

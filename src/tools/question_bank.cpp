@@ -54,7 +54,15 @@ int bank_line_count(std::string_view text) {
 int first_line_not_utf8(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
-    // Eight bytes of ASCII at a time.
+    // Thirty-two bytes of ASCII at a time, then eight.
+    if (at + 32 <= text.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, text.data() + at, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+        at += 32;
+        continue;
+      }
+    }
     if (at + 8 <= text.size()) {
       std::uint64_t word;
       std::memcpy(&word, text.data() + at, 8);

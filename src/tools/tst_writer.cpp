@@ -418,17 +418,27 @@ void TestFileWriter::add(const BankQuestion& q, std::string& body) {
     s.lacks_cp437 = p_.lacks_cp437;
     s.looks_utf8 = looks_utf8(p_, scratch_);
     s.offset = appended_;
+    // The lines' size first, then the bytes where they go.
+    std::size_t length = 1;
+    for (const std::string_view line : p_.text_lines) length += line.size() + 3;
+    for (const std::string_view choice : p_.shown_choices) length += choice.size() + 2;
     const std::size_t before = body.size();
+    body.resize(before + length);
+    char* out = body.data() + before;
+    const auto put = [&out](std::string_view bytes) {
+      std::memcpy(out, bytes.data(), bytes.size());
+      out += bytes.size();
+    };
     for (std::size_t t = 0; t < p_.text_lines.size(); ++t) {
-      body += '\\';
-      body.append(p_.text_lines[t]);
-      body += t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n";
+      *out++ = '\\';
+      put(p_.text_lines[t]);
+      put(t + 1 == p_.text_lines.size() ? "\\\r\n" : "\r\n");
     }
     for (const std::string_view choice : p_.shown_choices) {
-      body.append(choice);
-      body += "\r\n";
+      put(choice);
+      put("\r\n");
     }
-    s.length = static_cast<std::uint32_t>(body.size() - before);
+    s.length = static_cast<std::uint32_t>(length);
     appended_ += s.length;
   } else {
     skipped_.push_back({q.line, std::move(why)});

@@ -500,6 +500,9 @@ TEST(TestImport, MoodleShapedBanksReadAsMoodleReadsThem) {
       // A weight of zero is a wrong answer; any other weight is partial credit.
       {BankFormat::kGift, "Who? {~%0%Cartier =Cabot ~%0.0%Hudson}",
        {{"Who?", {"Cabot", "Cartier", "Hudson"}}}, {}},
+      // Blanks after the weight go before its format mark or its feedback is looked for.
+      {BankFormat::kGift, "Who? {~%0% [plain]<b>Cartier =Cabot #yes ~%0% #no ~Hudson}",
+       {{"Who?", {"Cabot", "<b>Cartier", "", "Hudson"}}}, {}},
       {BankFormat::kGift, "Who? {~%50%Cartier =Cabot}", {}, {{1, "weighted answers (%...%)"}}},
       // A right answer takes no weight; "%" that is no weight is text.
       {BankFormat::kGift, "Who? {=%50%Cartier ~%half Cabot}",
