@@ -1,7 +1,8 @@
 #pragma once
 // The one uniform generator of the run, r in [0, 1); a fixed seed replays a run exactly.
 #include <cstdint>
-#include <random>
+
+#include "console/twister.hpp"
 
 namespace zf {
 
@@ -13,7 +14,7 @@ class Random {
   int pick(int n) { return 1 + static_cast<int>(n * next()); }
 
  private:
-  std::mt19937_64 engine_;
+  Twister engine_;
 };
 
 }  // namespace zf

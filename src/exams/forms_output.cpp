@@ -1,5 +1,7 @@
 #include "exams/forms_output.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
@@ -60,7 +62,7 @@ class Output {
     if (column < 1) column = 1;
     if (column_ > column) end_line();
     if (column > column_) {
-      gathered_.append(static_cast<std::size_t>(column - column_), ' ');
+      gathered_.append(kBlanks.data(), static_cast<std::size_t>(column - column_));
       column_ = column;
     }
   }
@@ -71,27 +73,22 @@ class Output {
   // Writes what has gathered; the file's own column is left where this one's is.
   void flush() {
     if (printer_ || gathered_.empty()) return;
-    const std::size_t last_end = gathered_.rfind("\r\n");
-    if (last_end == std::string::npos) {
-      c_.write_file_text(1, gathered_);
-    } else {
-      const char* data = gathered_.data();
-      c_.write_file_text(1, std::string_view(data, last_end));
-      c_.write_file_end_line(1);
-      const std::size_t rest = gathered_.size() - last_end - 2;
-      if (rest > 0) c_.write_file_text(1, std::string_view(data + last_end + 2, rest));
-    }
+    c_.write_file_text(1, gathered_);
     gathered_.clear();
   }
-  // Flushes once a large piece has gathered, which the file then writes without a copy.
-  void flush_when_large() {
-    if (gathered_.size() >= kPiece) flush();
-  }
+  // A large piece has gathered, which the file writes without a copy.
+  bool large() const { return gathered_.size() >= kPiece; }
   bool printer() const { return printer_; }
 
  private:
   static constexpr int kFileWidth = 255;  // a tab column is taken modulo the file's width
   static constexpr std::size_t kPiece = 1 << 16;
+  // Blanks enough for any tab.
+  static constexpr std::array<char, kFileWidth> kBlanks = [] {
+    std::array<char, kFileWidth> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
 
   Console& c_;
   bool printer_;
@@ -146,17 +143,45 @@ bool ask_output_device(Context& ctx, OutputRun& run) {
   return true;
 }
 
+// The picture "###" of a whole number followed by its mark, as whole_number_field(n, 3)
+// writes it: right-aligned, or whole behind a "%" when too wide.
+void number_picture(Output& out, int n, char mark) {
+  char field[24];
+  char* const digits = field + 3;
+  char* end = std::to_chars(digits, field + sizeof field - 1, n).ptr;
+  char* begin = digits;
+  if (end - digits > 3) {
+    *--begin = '%';
+  } else {
+    while (end - begin < 3) *--begin = ' ';
+  }
+  *end++ = mark;
+  out.text(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+// The progress row; a disk run draws it only when the screen is to be seen or may be (see
+// write_question), as drawing it once is the same as drawing every number before it.
+void show_writing(Context& ctx, OutputRun& run, int i) {
+  Console& c = ctx.console;
+  run.writing_shown = i;
+  c.move_cursor(12, 15);
+  c.put_line(" Writing #" + whole_number_text(i) + " ");
+}
+
 // The question at position i with its choices in a new order (file order for choice 4), its
-// key line, and on the printer a new page once the page is full.
-void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
+// key line, and on the printer a new page once the page is full. lines is room for the
+// question's text lines.
+void write_question(Context& ctx, OutputRun& run, Output& out, int i,
+                    std::vector<std::string_view>& lines) {
   Console& c = ctx.console;
   LoadedTest& test = ctx.loaded_test;
   const int q = test.question_order[i - 1];
   const bool printer = out.printer();
+  const auto choices = static_cast<std::size_t>(test.choice_count);
 
   // The pictures "###." (printer) and "###:" (exam file).
-  out.text(whole_number_field(i, 3) + (printer ? "." : ":"));
-  const std::vector<std::string> lines = shown_text_lines(ctx, q);
+  number_picture(out, i, printer ? '.' : ':');
+  shown_text_views(test, q, lines);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const bool last = n + 1 == lines.size();
     int column = n == 0 ? 6 : 3;
@@ -172,27 +197,31 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   } else {
     shuffle_choices(ctx, test.choice_count);
   }
-  std::string digits;
-  digits.reserve(test.choice_count);
+  char* const digits = run.key_digits.data() + static_cast<std::size_t>(i - 1) * choices;
   for (int k = 1; k <= test.choice_count; ++k) {
     const int shown = test.choice_order[k - 1];
     out.tab(5);
     const char label[] = {static_cast<char>(96 + k), ')', ' '};
     out.text(std::string_view(label, sizeof label));
     out.line(test.choice(q, shown));
-    digits += order_digit(shown);
+    digits[k - 1] = order_digit(shown);
   }
   out.end_line();
-  out.flush_when_large();
+  if (out.large()) {
+    // A failed write shows its screen over the row as it stood after the question before.
+    if (!printer && i > 1 && run.writing_shown != i - 1) show_writing(ctx, run, i - 1);
+    out.flush();
+  }
   run.line_count += test.choice_count + 1;
 
-  c.move_cursor(12, 15);
-  c.put_line(" Writing #" + whole_number_text(i) + " ");
+  // Drawn for every question on the printer, whose screens may come with any piece.
+  if (printer || ctx.error_seen || i == test.question_count || c.present_due())
+    show_writing(ctx, run, i);
   c.present_if_due();
 
-  const char right_letter = static_cast<char>(64 + right_position(test, test.choice_count));
-  run.key_lines[i - 1] = whole_number_text(i) + " " + right_letter + " " + digits;
-  if (!run.form_keys.empty()) run.form_keys.back().digits += digits;
+  run.key_letters[static_cast<std::size_t>(i - 1)] =
+      static_cast<char>(64 + right_position(test, test.choice_count));
+  if (!run.form_keys.empty()) run.form_keys.back().digits.append(digits, choices);
 
   if (printer && run.line_count > kPageLines && i != test.question_count) {
     out.line(std::string(1, kFormFeed));
@@ -232,11 +261,16 @@ bool write_version(Context& ctx, OutputRun& run) {
     std::erase_if(run.form_keys, [&](const FormKey& f) { return f.letter == run.version_letter; });
     run.form_keys.push_back({run.version_letter, test.question_order, {}});
   }
-  run.key_lines.resize(static_cast<std::size_t>(test.question_count));
+  run.key_letters.assign(static_cast<std::size_t>(test.question_count), '@');
+  run.key_digits.assign(
+      static_cast<std::size_t>(test.question_count) * static_cast<std::size_t>(test.choice_count),
+      '0');
+  run.writing_shown = 0;
   Output out(ctx);
   write_page_header(ctx, run);
+  std::vector<std::string_view> lines;
   for (int i = 1; i <= test.question_count; ++i) {
-    write_question(ctx, run, out, i);
+    write_question(ctx, run, out, i, lines);
     if (to_disk && ctx.error_seen) return false;
     if (!to_disk && c.printer_run_lost()) return true;  // the rest of the run was given up
   }
@@ -370,9 +404,18 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   }
   out.line(run.form_title);
   out.end_line();
+  const auto choices = static_cast<std::size_t>(test.choice_count);
   for (int i = 1; i <= test.question_count; ++i) {
-    out.line(run.key_lines[i - 1]);
-    out.flush_when_large();
+    // The position as whole_number_text gives it, its right letter and its order digits.
+    char head[24] = {' '};
+    char* end = std::to_chars(head + 1, head + sizeof head - 3, i).ptr;
+    *end++ = ' ';
+    *end++ = run.key_letters[static_cast<std::size_t>(i - 1)];
+    *end++ = ' ';
+    out.text(std::string_view(head, static_cast<std::size_t>(end - head)));
+    out.line(std::string_view(run.key_digits)
+                 .substr(static_cast<std::size_t>(i - 1) * choices, choices));
+    if (out.large()) out.flush();
   }
   if (out.printer()) out.line(std::string(1, kFormFeed));
   out.flush();

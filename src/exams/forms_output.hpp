@@ -19,7 +19,11 @@ struct OutputRun {
   std::string form_title;
   int page_number = 1;
   int line_count = 0;
-  std::vector<std::string> key_lines;  // [position - 1]: the key lines of the version being written
+  // The key of the version being written: [position - 1] its right letter ("@" for none),
+  // and choice_count order digits a position.
+  std::string key_letters;
+  std::string key_digits;
+  int writing_shown = 0;               // the number the progress row shows
   std::vector<FormKey> form_keys;      // randomized forms: the forms written, for the key manifest
 };
 

@@ -135,16 +135,19 @@ std::string result_line(int right_count, int wrong_count) {
          " wrong, " + std::to_string(percent) + "%";
 }
 
-std::vector<std::string> shown_text_lines(Context& ctx, int q) {
-  std::vector<std::string> shown;
-  for (const std::string_view line : ctx.loaded_test.text_lines(q)) {
-    if (line.find('\\') != std::string_view::npos) {
-      shown.push_back(text_before_backslash(ctx, line));
-      break;
-    }
-    shown.emplace_back(line);
+void shown_text_views(const LoadedTest& test, int q, std::vector<std::string_view>& lines) {
+  lines.clear();
+  for (const std::string_view line : test.text_lines(q)) {
+    const auto end = line.find('\\');
+    lines.push_back(line.substr(0, end));
+    if (end != std::string_view::npos) break;
   }
-  return shown;
+}
+
+std::vector<std::string> shown_text_lines(Context& ctx, int q) {
+  std::vector<std::string_view> views;
+  shown_text_views(ctx.loaded_test, q, views);
+  return {views.begin(), views.end()};
 }
 
 int right_position(const LoadedTest& test, int n) {
@@ -158,10 +161,14 @@ void shuffle_choices(Context& ctx, int n) {
   if (n <= 0) return;
   if (order.size() < static_cast<std::size_t>(n)) order.resize(n);
   std::fill_n(order.begin(), n, 0);
-  for (int k = 1; k <= n; ++k) {
-    int r = ctx.console.pick(n);
-    while (order[r - 1] != 0) r = ctx.console.pick(n);
-    order[r - 1] = k;
+  // Each draw that finds its place empty puts the next number there; one that finds it taken
+  // is drawn again. Written without a branch on the place: which draws find it taken is random.
+  int* const places = order.data();
+  for (int k = 1; k <= n;) {
+    int& place = places[ctx.console.pick(n) - 1];
+    const bool empty = place == 0;
+    place = empty ? k : place;
+    k += empty ? 1 : 0;
   }
 }
 

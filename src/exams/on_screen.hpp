@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen test, and the two shuffles that the printed and disk tests share.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/context.hpp"
@@ -17,6 +18,8 @@ void run_screen_test(Context& ctx);
 // The text of question q as it is shown and printed: its lines up to the one that holds the
 // closing backslash, that one cut before it; all of them when no line closes the text.
 std::vector<std::string> shown_text_lines(Context& ctx, int q);
+// The same lines as views of the test's text, into lines (emptied first).
+void shown_text_views(const LoadedTest& test, int q, std::vector<std::string_view>& lines);
 // The position among 1 to n of choice_order that shows the file's choice 1 (0 if none).
 int right_position(const LoadedTest& test, int n);
 // The praise tune of a right answer from two draws in [0, 1): "O", the octave digit (the

@@ -22,6 +22,13 @@ namespace {
 constexpr std::size_t kFlushAt = 1 << 16;
 constexpr int kFileWidth = 255;
 
+// How many bytes stand after the last line end of the text; all of them when it has none.
+std::size_t bytes_after_line_end(std::string_view text) {
+  const void* end = text.empty() ? nullptr : ::memrchr(text.data(), '\n', text.size());
+  if (end == nullptr) return text.size();
+  return text.size() - static_cast<std::size_t>(static_cast<const char*>(end) - text.data()) - 1;
+}
+
 int error_of_errno(int e) {
   switch (e) {
     case ENOENT:
@@ -163,16 +170,16 @@ int FileTable::write_text(int number, std::string_view text) {
   if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
   OpenFile& f = it->second;
   if (f.failed) return 0;  // already reported; the rest of the file is lost with it
+  // One byte is one character here, in CP437 and in what it becomes.
+  const std::size_t tail = bytes_after_line_end(text);
+  f.column = tail < text.size() ? 1 + static_cast<int>(tail) : f.column + static_cast<int>(tail);
   if (output_utf8_) {
     cp437_file_text_to_utf8(text, f.data);
-  } else if (f.data.empty() && text.size() >= kFlushAt) {
-    // A large piece goes out as it is, not copied into the buffer first.
-    f.column += static_cast<int>(text.size());
-    return write_out(f, text);
+  } else if (text.size() >= kFlushAt) {
+    return write_large(f, text);
   } else {
     f.data.append(text);
   }
-  f.column += static_cast<int>(text.size());
   if (f.data.size() >= kFlushAt) return flush(f);
   return 0;
 }
@@ -182,13 +189,24 @@ int FileTable::write_bytes(int number, std::string_view bytes) {
   if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
   OpenFile& f = it->second;
   if (f.failed) return 0;
-  f.data.append(bytes);
   // The column counts characters: every byte but a UTF-8 continuation byte.
-  f.column += static_cast<int>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  const std::size_t tail = bytes_after_line_end(bytes);
+  const int characters = static_cast<int>(
+      std::count_if(bytes.end() - static_cast<std::ptrdiff_t>(tail), bytes.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  f.column = tail < bytes.size() ? 1 + characters : f.column + characters;
+  if (bytes.size() >= kFlushAt) return write_large(f, bytes);
+  f.data.append(bytes);
   if (f.data.size() >= kFlushAt) return flush(f);
   return 0;
+}
+
+int FileTable::write_large(OpenFile& f, std::string_view bytes) {
+  // A large piece goes out as it is, after what the buffer holds, not copied into it.
+  if (!f.data.empty()) {
+    if (const int err = flush(f)) return err;
+  }
+  return write_out(f, bytes);
 }
 
 int FileTable::write_end_line(int number) {

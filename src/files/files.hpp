@@ -34,6 +34,7 @@ class FileTable {
   int open_path(const std::filesystem::path& path, char mode, int number);
   // Closes an input file and hands over its bytes; a read that failed at open is error 57.
   int take_text(int number, FileBytes& out);
+  // Text in CP437; after a line end in it, the column counts from that line's start.
   int write_text(int number, std::string_view text);
   // Bytes as they stand, whatever the files' character set (UTF-8 the program made itself).
   int write_bytes(int number, std::string_view bytes);
@@ -63,6 +64,8 @@ class FileTable {
   int flush(OpenFile& f);
   // Writes bytes to the file; a failure marks it failed and gives its error number.
   int write_out(OpenFile& f, std::string_view bytes);
+  // Writes a large piece after the bytes not yet written, without copying it.
+  int write_large(OpenFile& f, std::string_view bytes);
   // The error number of errno e, which failure_errno() then gives.
   int failed_with(int e);
   void discard(OpenFile& f);

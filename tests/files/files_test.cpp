@@ -89,6 +89,24 @@ TEST_F(FilesTest, ExamFilesCanBeWrittenAsUtf8) {
   EXPECT_EQ(read(dir_ / "U.EXM"), "Le\xC3\xB3n \xE2\x95\x90" + std::string(5, ' ') + "x");
 }
 
+// A piece may hold line ends: a tab after it counts from its last line's start. A large piece
+// goes out after the bytes still waiting, in order.
+TEST_F(FilesTest, ColumnsCountFromAPiecesLastLineAndLargePiecesKeepTheirOrder) {
+  FileTable files(drives_);
+  ASSERT_EQ(files.open("A:L.EXM", 'O', 1), 0);
+  files.write_text(1, "first\r\nab");
+  files.write_tab(1, 5);
+  files.write_text(1, "x\r\n");
+  files.write_tab(1, 3);
+  const std::string large(100000, 'L');
+  files.write_text(1, large);
+  files.write_bytes(1, "\r\n\xC3\xB3y");
+  files.write_tab(1, 4);
+  files.write_bytes(1, "z");
+  ASSERT_EQ(files.close(1), 0);
+  EXPECT_EQ(read(dir_ / "L.EXM"), "first\r\nab  x\r\n  " + large + "\r\n\xC3\xB3y z");
+}
+
 // A key manifest written again by a later run keeps the mode, owner and group the teacher
 // gave the first one.
 TEST_F(FilesTest, AFileWrittenAgainKeepsItsModeAndOwner) {
