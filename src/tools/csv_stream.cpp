@@ -1,11 +1,24 @@
 #include "tools/csv_stream.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "files/whole_file.hpp"
+#include "text/processor.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZF_SPLIT_AVX2 1
+#endif
 
 namespace zf {
 
@@ -22,9 +35,19 @@ constexpr FieldEnds kFieldEnds;
 
 bool ends_field(char c) { return kFieldEnds.at[static_cast<unsigned char>(c)]; }
 
+// The bytes a line is split at.
+struct Splitting {
+  bool at[256] = {};
+  constexpr Splitting() { at[','] = at['"'] = at['\r'] = at['\n'] = true; }
+};
+constexpr Splitting kSplitting;
+
 }  // namespace
 
-CsvStream::CsvStream(std::string_view text) : text_(text) {
+CsvStream::CsvStream() : wide_(has_avx2()) {}
+
+CsvStream::CsvStream(std::string_view text)
+    : text_(text), wide_(has_avx2()), total_size_(text.size()) {
   if (text_.substr(0, 3) == kByteOrderMark) pos_ = 3;
   file_start_ = false;
 }
@@ -51,9 +74,10 @@ bool CsvStream::open(const std::string& path, std::string& why) {
                           : std::string_view(std::strerror(errno));
     return false;
   }
+  struct stat st {};
+  if (::fstat(fileno(file_), &st) == 0) total_size_ = static_cast<std::size_t>(st.st_size);
   at_end_ = false;
   file_start_ = true;
-  owned_.reserve(piece_);
   return true;
 }
 
@@ -61,10 +85,11 @@ bool CsvStream::open(const std::string& path, std::string& why) {
 // cannot go on (failure_ says why).
 bool CsvStream::fill() {
   if (at_end_) return false;
-  owned_.erase(0, pos_);
+  std::size_t held = text_.size() - pos_;
+  if (held > 0 && pos_ > 0) std::memmove(owned_.get(), text_.data() + pos_, held);
   pos_ = 0;
-  next_lf_ = std::string_view::npos;
-  if (owned_.size() >= record_limit_) {
+  text_ = std::string_view(owned_.get(), held);
+  if (held >= record_limit_) {
     failure_ = "a row is longer than 16 MB";
     at_end_ = true;
     return false;
@@ -72,22 +97,145 @@ bool CsvStream::fill() {
   // At the start of the file, enough is read to know whether it opens with a byte order mark.
   std::size_t got = 0;
   do {
-    const std::size_t held = owned_.size();
-    owned_.resize(held + piece_);
-    const std::size_t piece = std::fread(owned_.data() + held, 1, piece_, file_);
-    owned_.resize(held + piece);
+    if (held + piece_ > room_) {
+      const std::size_t room = std::max(held + piece_, room_ * 2);
+      auto bigger = std::make_unique_for_overwrite<char[]>(room);
+      if (held > 0) std::memcpy(bigger.get(), owned_.get(), held);
+      owned_ = std::move(bigger);
+      room_ = room;
+    }
+    const std::size_t piece = std::fread(owned_.get() + held, 1, piece_, file_);
+    held += piece;
     got += piece;
     if (piece < piece_) {
       if (std::ferror(file_)) failure_ = std::strerror(errno ? errno : EIO);
       at_end_ = true;
     }
-  } while (file_start_ && owned_.size() < 3 && !at_end_);
-  text_ = owned_;
+  } while (file_start_ && held < 3 && !at_end_);
+  text_ = std::string_view(owned_.get(), held);
   if (file_start_) {
     if (text_.substr(0, 3) == kByteOrderMark) pos_ = 3;
     file_start_ = false;
   }
   return failure_.empty() && (got > 0 || at_end_);
+}
+
+namespace {
+
+// Bit i: the byte at i splits a line (LF, CR, a comma or a quote); 16 bytes from at.
+std::uint32_t splitting_bytes(const char* at) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(ends, marks)));
+#else
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i)
+    bits |= std::uint32_t{kSplitting.at[static_cast<unsigned char>(at[i])]} << i;
+  return bits;
+#endif
+}
+
+// The marks of the splitting bytes in the first piece from at that has one, at moved to that
+// piece and width set to its length: 16 bytes, or the few before size. 0 when there is none
+// before size, or before limit.
+std::uint32_t narrow_marks(const char* text, std::size_t size, std::size_t limit, std::size_t& at,
+                           std::size_t& width) {
+  for (; at + 16 <= size; at += 16) {
+    if (at > limit) return 0;
+    const std::uint32_t marks = splitting_bytes(text + at);
+    if (marks != 0) {
+      width = 16;
+      return marks;
+    }
+  }
+  std::uint32_t marks = 0;
+  for (std::size_t i = at; i < size; ++i)
+    marks |= std::uint32_t{kSplitting.at[static_cast<unsigned char>(text[i])]} << (i - at);
+  width = size - at;
+  return marks;
+}
+
+#if defined(ZF_SPLIT_AVX2)
+// The same 32 bytes at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) std::uint32_t wide_marks(const char* text, std::size_t size,
+                                                         std::size_t limit, std::size_t& at,
+                                                         std::size_t& width) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i comma = _mm256_set1_epi8(',');
+  const __m256i quote = _mm256_set1_epi8('"');
+  for (; at + 32 <= size; at += 32) {
+    if (at > limit) return 0;
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i marks = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(bytes, cr)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, comma), _mm256_cmpeq_epi8(bytes, quote)));
+    const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(marks));
+    if (bits != 0) {
+      width = 32;
+      return bits;
+    }
+  }
+  return narrow_marks(text, size, limit, at, width);
+}
+#endif
+
+}  // namespace
+
+// The common line, from pos_ to an LF held (or CR LF), without another CR: split at its commas,
+// or by split_quoted_line when it holds a quote. False for any other, which the general reading
+// takes (record left empty).
+bool CsvStream::split_line(CsvLine& record) {
+  const char* const text = text_.data();
+  const std::size_t size = text_.size();
+  const std::size_t limit = pos_ + CsvReader::kMaxField;
+  std::size_t field_start = pos_;
+  bool quoted = false;
+  std::size_t body_end = std::string_view::npos;  // where the line's CR LF or LF is
+  for (std::size_t at = pos_, width = 0; body_end == std::string_view::npos; at += width) {
+#if defined(ZF_SPLIT_AVX2)
+    std::uint32_t marks = wide_ ? wide_marks(text, size, limit, at, width)
+                                : narrow_marks(text, size, limit, at, width);
+#else
+    std::uint32_t marks = narrow_marks(text, size, limit, at, width);
+#endif
+    if (marks == 0) break;
+    for (; marks != 0; marks &= marks - 1) {
+      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(marks));
+      const char c = text[i];
+      if (c == ',') {
+        if (quoted) continue;
+        if (record.fields.size() + 1 >= CsvReader::kMaxFields) break;
+        record.fields.emplace_back(text + field_start, i - field_start);
+        field_start = i + 1;
+      } else if (c == '"') {
+        quoted = true;
+      } else {
+        // The one CR a line may hold stands just before its LF.
+        if (c == '\n' || (i + 1 < size && text[i + 1] == '\n')) body_end = i;
+        break;
+      }
+    }
+    if (marks != 0) break;
+  }
+  if (body_end != std::string_view::npos && body_end - pos_ <= CsvReader::kMaxField) {
+    record.line = line_;
+    if (quoted) record.fields.clear();
+    if (quoted ? split_quoted_line(pos_, body_end, record)
+               : (record.fields.emplace_back(text + field_start, body_end - field_start), true)) {
+      pos_ = body_end + (text[body_end] == '\r' ? 2 : 1);
+      ++line_;
+      return true;
+    }
+  }
+  record.fields.clear();
+  record.error.clear();
+  record.line = 0;
+  return false;
 }
 
 // Where the record starting at from ends (after its line end), as CsvReader reads it; npos when
@@ -228,31 +376,8 @@ bool CsvStream::next(CsvLine& record) {
       pos_ += text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
       ++line_;
     }
-    // The common line: ended by LF (or CR LF), without a quote or another CR.
-    const char* const start = text_.data() + pos_;
-    const std::size_t held = text_.size() - pos_;
-    // The next LF is searched once for all the records before it (a file of lone CRs).
-    if (next_lf_ == std::string_view::npos || next_lf_ < pos_) {
-      const auto* found =
-          held > 0 ? static_cast<const char*>(std::memchr(start, '\n', held)) : nullptr;
-      next_lf_ = found ? static_cast<std::size_t>(found - text_.data()) : text_.size();
-    }
-    const char* const lf = next_lf_ < text_.size() ? text_.data() + next_lf_ : nullptr;
-    if (lf && held > 0 && *start != '\r') {
-      const char* body_end = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
-      const auto body = static_cast<std::size_t>(body_end - start);
-      if (!std::memchr(start, '\r', body)) {
-        record.line = line_;
-        if (std::memchr(start, '"', body) ? split_quoted_line(pos_, pos_ + body, record)
-                                          : (split_plain(pos_, pos_ + body, record), true)) {
-          pos_ = static_cast<std::size_t>(lf - text_.data()) + 1;
-          ++line_;
-          return true;
-        }
-        record.fields.clear();
-        record.error.clear();
-      }
-    }
+    // The common line: ended by LF (or CR LF), without another CR.
+    if (pos_ < text_.size() && text_[pos_] != '\r' && split_line(record)) return true;
     const std::size_t end = pos_ < text_.size() ? record_end(pos_)
                             : at_end_           ? pos_
                                                 : std::string_view::npos;

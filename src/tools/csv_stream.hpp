@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ class CsvStream {
   // A record longer than this stops the reading ("a row is longer than 16 MB").
   static constexpr std::size_t kMaxRecord = std::size_t{16} << 20;
 
-  CsvStream() = default;
+  CsvStream();
   // Reads the text in memory.
   explicit CsvStream(std::string_view text);
   ~CsvStream();
@@ -42,9 +43,12 @@ class CsvStream {
   bool next(CsvLine& record);
   // Why reading stopped before the end: a read error or an overlong record; empty otherwise.
   const std::string& failure() const { return failure_; }
+  // The bytes of the file when it was opened (of the text given), to size what is kept by row.
+  std::size_t total_size() const { return total_size_; }
   std::size_t failure_line() const { return line_; }
 
  private:
+  bool split_line(CsvLine& record);
   bool fill();
   std::size_t record_end(std::size_t from) const;
   void split_plain(std::size_t from, std::size_t to, CsvLine& record);
@@ -54,14 +58,16 @@ class CsvStream {
   std::FILE* file_ = nullptr;
   std::size_t piece_ = std::size_t{1} << 18;
   std::size_t record_limit_ = kMaxRecord;
-  std::string owned_;                             // the piece of the file held
+  std::unique_ptr<char[]> owned_;                 // the piece of the file held
+  std::size_t room_ = 0;                          // the size of owned_
   std::string_view text_;                         // what is held: owned_, or the text given
   std::size_t pos_ = 0;                           // where the next record starts in text_
   std::size_t line_ = 1;                          // the line at pos_
-  std::size_t next_lf_ = std::string_view::npos;  // the first LF at or after pos_, when known
   bool at_end_ = true;                            // nothing more to read beyond text_
   bool file_start_ = true;
   std::string failure_;
+  bool wide_;  // lines are looked at 32 bytes at a time (AVX2), else 16
+  std::size_t total_size_ = 0;
   CsvRecord quoted_;
   std::deque<std::string> unquoted_;  // fields with doubled quotes made single; never moved
 };

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
 #include "files/csv.hpp"
 #include "files/replace_file.hpp"
+#include "system/page_memory.hpp"
 #include "text/cp437.hpp"
 #include "text/rounding.hpp"
 #include "tools/csv_stream.hpp"
+#include "tools/sheet_counts.hpp"
 
 namespace zf {
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::size_t kShownValue = 20;
 constexpr std::size_t kQuestionWords = 40;
-constexpr std::uint8_t kNoAnswer = 0xFF;
 // The most room the counts by position may take.
 constexpr std::size_t kPositionRoom = std::size_t{4} << 20;
 // Sheet rows go out in pieces of about this size.
@@ -41,8 +42,17 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, end - first);
 }
 
+// The field without a formula guard; most fields have none to look at.
+std::string_view unguarded(std::string_view field) {
+  return !field.empty() && field.front() == '\'' ? csv_unguarded(field) : field;
+}
+
 // A field of a sheet: without the blanks around it and without a formula guard.
-std::string_view sheet_field(std::string_view field) { return csv_unguarded(trimmed(field)); }
+std::string_view sheet_field(std::string_view field) {
+  if (!field.empty() && !is_blank(field.front()) && !is_blank(field.back()))
+    return unguarded(field);
+  return unguarded(trimmed(field));
+}
 
 // A value of the file as a message quotes it: short, printable, UTF-8.
 // The whole value decides whether it is UTF-8; a UTF-8 value is cut before a character, never
@@ -105,7 +115,6 @@ Characters characters_of(std::string_view text) {
 }
 
 // What each byte of an answers field stands for: a letter's index, no answer, or neither.
-constexpr std::uint8_t kNotAnswer = 0xFE;
 struct AnswerBytes {
   std::uint8_t of[256] = {};
   constexpr AnswerBytes() {
@@ -132,23 +141,17 @@ std::string not_an_answer(std::string_view text, std::size_t pos, std::size_t le
 
 // The answers of one sheet into answers (kNoAnswer for none); false with the reason in why. An
 // answers field of the form's length is taken as written; any other loses the blanks around it.
-bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uint8_t>& answers,
+bool answers_of(std::string_view field, const ReadKey& key, std::uint8_t* answers,
                 std::string& why) {
   const auto questions = static_cast<std::size_t>(key.question_count);
   const auto choices = static_cast<std::uint8_t>(key.choice_count);
+  // The common sheets: one byte an answer, as written or within blanks.
   if (field.size() == questions) {
-    // The common sheet: one byte an answer, looked up and checked once for the whole field.
-    answers.resize(questions);
-    unsigned char high = 0;
-    bool bad = false;
-    for (std::size_t i = 0; i < questions; ++i) {
-      const auto c = static_cast<unsigned char>(field[i]);
-      const std::uint8_t a = kAnswerBytes.of[c];
-      answers[i] = a;
-      high |= c;
-      bad |= a != kNoAnswer && a >= choices;
-    }
-    if (!bad && high < 0x80) return true;
+    if (plain_answers(field.data(), questions, choices, answers)) return true;
+  } else {
+    const std::string_view inner = trimmed(field);
+    if (inner.size() == questions && plain_answers(inner.data(), questions, choices, answers))
+      return true;
   }
   Characters given = characters_of(field);
   if (given.count() != questions) given = characters_of(trimmed(field));
@@ -157,7 +160,6 @@ bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uin
     why = std::to_string(count) + " answers where the form has " + std::to_string(questions);
     return false;
   }
-  answers.resize(questions);
   const std::string_view text = given.text;
   if (!given.utf8) {
     // One byte an answer: looked up, and checked once for the whole field.
@@ -190,116 +192,245 @@ bool answers_of(std::string_view field, const ReadKey& key, std::vector<std::uin
   return true;
 }
 
-// The students graded so far, each with the line of its sheet: names held once in blocks that
-// never move, found by their hash; about 30 bytes and the name a student.
+// A hash of a student's name, its bytes taken eight at a time.
+std::uint64_t name_hash(std::string_view name) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  std::uint64_t h = name.size() * kMix;
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    h = (h ^ word) * kMix;
+    h ^= h >> 29;
+  }
+  if (at < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    h = (h ^ word) * kMix;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93u;
+  return h ^ (h >> 32);
+}
+
+// The students graded so far, each with the line of its sheet: the line and the name held once
+// in blocks that never move, found through a table of open slots by the name's hash; about 30
+// bytes and the name a student.
 class StudentLines {
  public:
+  // expected: about how many students to make room for at first.
+  explicit StudentLines(std::size_t expected) {
+    std::size_t slots = 1024;
+    while (slots < 2 * std::min(expected, kMostExpected)) slots *= 2;
+    slots_.assign(slots, 0);
+  }
+
+  // Asks the memory for the slot a name of the hash starts at, ahead of seen().
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+  }
   // The line the student was first graded on, or 0 when this is the first time (then kept).
-  std::size_t seen(std::string_view student, std::size_t line) {
-    if (entries_.size() * 2 >= slots_.size()) grow();
-    const std::size_t hash = std::hash<std::string_view>{}(student);
-    const std::uint64_t tag = (static_cast<std::uint64_t>(hash) >> 32) << 32;
+  // hash is name_hash(student).
+  std::size_t seen(std::string_view student, std::uint64_t hash, std::size_t line) {
+    if (count_ * 2 >= slots_.size()) grow();
+    const std::uint64_t tag = tag_of(hash);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
-        entries_.push_back(keep(student, line));
-        slots_[s] = tag | entries_.size();
+        slots_[s] = tag | keep(student, line);
+        ++count_;
         return 0;
       }
-      if ((slot & ~kIndex) != tag) continue;
-      const Entry& e = entries_[(slot & kIndex) - 1];
-      if (name(e) == student) return e.line;
+      if ((slot & kTag) != tag) continue;
+      const char* const kept = blocks_[(slot >> kBlockShift) & kBlockMask].bytes + (slot & kOffset);
+      std::uint32_t kept_line;
+      std::uint32_t length;
+      std::memcpy(&kept_line, kept, 4);
+      std::memcpy(&length, kept + 4, 4);
+      if (std::string_view(kept + 8, length) == student) return kept_line;
     }
   }
 
  private:
-  // A slot holds the high half of the name's hash and its entry's index from 1; 0 is empty.
-  static constexpr std::uint64_t kIndex = 0xFFFFFFFFu;
-  static constexpr std::size_t kBlock = std::size_t{1} << 16;
-  struct Entry {
-    std::uint32_t block;
-    std::uint32_t offset;
-    std::uint32_t length;
-    std::uint32_t line;
-  };
-  std::string_view name(const Entry& e) const {
-    return {blocks_[e.block].get() + e.offset, e.length};
+  // A slot holds bits of the name's hash (the tag, never 0), the block of its record and the
+  // record's offset there; 0 is an empty slot. A record is the line and the length (32 bits
+  // each) and the name.
+  static constexpr int kBlockShift = 24;
+  static constexpr std::uint64_t kOffset = (std::uint64_t{1} << kBlockShift) - 1;
+  static constexpr std::uint64_t kBlockMask = 0xFFFF;
+  static constexpr std::uint64_t kTag = ~std::uint64_t{0} << 40;
+  static constexpr std::size_t kMostExpected = std::size_t{1} << 17;
+  static constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
+  static constexpr std::size_t kMostBlock = std::size_t{2} << 20;
+
+  static std::uint64_t tag_of(std::uint64_t hash) {
+    return (hash & kTag) | (std::uint64_t{1} << 40);
   }
-  Entry keep(std::string_view student, std::size_t line) {
-    if (blocks_.empty() || used_ + student.size() > block_size_) {
-      block_size_ = std::max(kBlock, student.size());
-      blocks_.push_back(std::make_unique<char[]>(block_size_));
-      used_ = 0;
+
+  // Room for records, from the kernel's pages when it is large.
+  struct Block {
+    explicit Block(std::size_t n) : bytes(PageAllocator<char>{}.allocate(n)), size(n) {}
+    Block(Block&& other) noexcept : bytes(other.bytes), size(other.size), used(other.used) {
+      other.bytes = nullptr;
     }
-    std::copy(student.begin(), student.end(), blocks_.back().get() + used_);
-    const Entry e{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_),
-                  static_cast<std::uint32_t>(student.size()),
-                  static_cast<std::uint32_t>(std::min<std::size_t>(line, kIndex))};
-    used_ += student.size();
-    return e;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    ~Block() {
+      if (bytes) PageAllocator<char>{}.deallocate(bytes, size);
+    }
+    char* bytes;
+    std::size_t size;
+    std::size_t used = 0;
+  };
+
+  // The student's record added; its block and offset as a slot holds them.
+  std::uint64_t keep(std::string_view student, std::size_t line) {
+    const std::size_t need = 8 + student.size();
+    if (blocks_.empty() || blocks_.back().used + need > blocks_.back().size) {
+      // Each block twice the last up to kMostBlock (half of that is no size of its own: it
+      // would take a whole huge page).
+      std::size_t size = blocks_.empty() ? kFirstBlock : blocks_.back().size * 2;
+      if (size >= kMostBlock / 2) size = kMostBlock;
+      blocks_.emplace_back(std::max(size, need));
+    }
+    Block& block = blocks_.back();
+    char* const at = block.bytes + block.used;
+    const auto kept_line = static_cast<std::uint32_t>(std::min<std::size_t>(line, 0xFFFFFFFFu));
+    const auto length = static_cast<std::uint32_t>(student.size());
+    std::memcpy(at, &kept_line, 4);
+    std::memcpy(at + 4, &length, 4);
+    std::memcpy(at + 8, student.data(), student.size());
+    const std::uint64_t place =
+        (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockShift) | block.used;
+    block.used += need;
+    return place;
   }
+  // Twice the slots, filled again from the records in their order.
   void grow() {
-    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    slots_.assign(slots_.size() * 2, 0);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t n = 0; n < entries_.size(); ++n) {
-      const std::size_t hash = std::hash<std::string_view>{}(name(entries_[n]));
-      std::size_t s = hash & mask;
-      while (slots_[s] != 0) s = (s + 1) & mask;
-      slots_[s] = ((static_cast<std::uint64_t>(hash) >> 32) << 32) | (n + 1);
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const Block& block = blocks_[b];
+      for (std::size_t at = 0; at < block.used;) {
+        std::uint32_t length;
+        std::memcpy(&length, block.bytes + at + 4, 4);
+        const std::uint64_t hash = name_hash({block.bytes + at + 8, length});
+        std::size_t s = hash & mask;
+        while (slots_[s] != 0) s = (s + 1) & mask;
+        slots_[s] = tag_of(hash) | (static_cast<std::uint64_t>(b) << kBlockShift) | at;
+        at += 8 + length;
+      }
     }
   }
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t block_size_ = 0;
-  std::size_t used_ = 0;
-  std::deque<Entry> entries_;  // grows without moving what it holds
-  std::vector<std::uint64_t> slots_;
+  std::vector<Block> blocks_;
+  std::size_t count_ = 0;
+  // On the kernel's pages when large, huge where it has them: a few faults, not hundreds.
+  std::vector<std::uint64_t, PageAllocator<std::uint64_t>> slots_;
 };
 
+// The bytes that make a field of the table quoted.
+struct QuotedBytes {
+  bool at[256] = {};
+  constexpr QuotedBytes() { at[','] = at['"'] = at['\r'] = at['\n'] = true; }
+};
+constexpr QuotedBytes kQuotedBytes;
+
 // The sheets' table, written as they come: to OUT.CSV through its temporary, or to standard
-// output.
+// output, in pieces of about kOutPiece.
 class SheetTable {
  public:
   SheetTable(const ReadKey& key, std::ostream& out, ReplacementFile* file)
-      : out_(out), file_(file) {
+      : out_(out), file_(file), room_(kOutPiece + kRowRoom) {
     const int questions = key.question_count;
-    numbers_.reserve(static_cast<std::size_t>(questions) + 1);
-    percents_.reserve(static_cast<std::size_t>(questions) + 1);
+    numbers_.resize(static_cast<std::size_t>(questions) + 1);
+    percents_.resize(numbers_.size());
     for (int n = 0; n <= questions; ++n) {
-      numbers_.push_back(std::to_string(n));
-      percents_.push_back(fixed(questions > 0 ? 100.0 * n / questions : 0, 1));
+      numbers_[static_cast<std::size_t>(n)] = cell("," + std::to_string(n));
+      percents_[static_cast<std::size_t>(n)] =
+          cell("," + fixed(questions > 0 ? 100.0 * n / questions : 0, 1) + "\r\n");
     }
-    rows_ = csv_row({"student", "form", "correct", "wrong", "blank", "percent"});
+    rows_ = std::make_unique_for_overwrite<char[]>(room_);
+    const std::string header = csv_row({"student", "form", "correct", "wrong", "blank", "percent"});
+    std::memcpy(rows_.get(), header.data(), header.size());
+    used_ = header.size();
   }
   void add(const GradedSheet& s) {
-    append_csv_field(rows_, s.student);
-    rows_ += ',';
-    rows_ += s.form;
-    for (const int n : {s.correct, s.wrong, s.blank}) {
-      rows_ += ',';
-      rows_ += numbers_[static_cast<std::size_t>(n)];
+    // A name of n bytes takes at most 2n + 3 (quotes, doubled quotes, a guard).
+    const std::size_t most = 2 * s.student.size() + kRowRoom;
+    if (used_ + most > room_) {
+      flush();
+      if (most > room_) {
+        room_ = most;
+        rows_ = std::make_unique_for_overwrite<char[]>(room_);
+      }
     }
-    rows_ += ',';
-    rows_ += percents_[static_cast<std::size_t>(s.correct)];
-    rows_ += "\r\n";
-    if (rows_.size() >= kOutPiece) flush();
+    char* at = put_name(rows_.get() + used_, s.student);
+    *at++ = ',';
+    *at++ = s.form;
+    at = put(at, numbers_[static_cast<std::size_t>(s.correct)]);
+    at = put(at, numbers_[static_cast<std::size_t>(s.wrong)]);
+    at = put(at, numbers_[static_cast<std::size_t>(s.blank)]);
+    at = put(at, percents_[static_cast<std::size_t>(s.correct)]);
+    used_ = static_cast<std::size_t>(at - rows_.get());
+    if (used_ >= kOutPiece) flush();
   }
   void flush() {
     if (file_) {
-      file_->write(rows_);
+      file_->write({rows_.get(), used_});
     } else {
-      out_.write(rows_.data(), static_cast<std::streamsize>(rows_.size()));
+      out_.write(rows_.get(), static_cast<std::streamsize>(used_));
     }
-    rows_.clear();
+    used_ = 0;
   }
 
  private:
+  // A few bytes of the table, copied whole and kept as long as they are.
+  struct Cell {
+    char text[16] = {};
+    std::size_t size = 0;
+  };
+  // The most a row takes beyond its name: ",F", three numbers and the percent with the line end.
+  static constexpr std::size_t kRowRoom = 2 + 4 * sizeof(Cell::text) + 3;
+
+  static Cell cell(const std::string& text) {
+    Cell c;
+    c.size = std::min(text.size(), sizeof c.text);
+    std::memcpy(c.text, text.data(), c.size);
+    return c;
+  }
+  static char* put(char* at, const Cell& c) {
+    std::memcpy(at, c.text, sizeof c.text);
+    return at + c.size;
+  }
+  // The name as append_csv_field writes it.
+  static char* put_name(char* at, std::string_view name) {
+    const bool guarded = csv_formula_start(name);
+    bool quoted = false;
+    for (const char c : name) quoted |= kQuotedBytes.at[static_cast<unsigned char>(c)];
+    if (quoted) *at++ = '"';
+    if (guarded) *at++ = '\'';
+    if (!quoted) {
+      std::memcpy(at, name.data(), name.size());
+      return at + name.size();
+    }
+    for (const char c : name) {
+      if (c == '"') *at++ = '"';
+      *at++ = c;
+    }
+    *at++ = '"';
+    return at;
+  }
+
   std::ostream& out_;
   ReplacementFile* file_;
-  std::vector<std::string> numbers_;
-  std::vector<std::string> percents_;
-  std::string rows_;
+  std::vector<Cell> numbers_;   // [n]: ",n"
+  std::vector<Cell> percents_;  // [correct]: ",percent" and CR LF
+  std::unique_ptr<char[]> rows_;
+  std::size_t room_;
+  std::size_t used_ = 0;
 };
 
 std::string analysis_text(const ReadKey& key, const GradeTally& tally) {
@@ -349,6 +480,78 @@ std::vector<double> group_weights(const std::vector<std::uint32_t>& sheets_by_sc
   return weights;
 }
 
+// The counts by the forms' positions, in bytes: each block is folded into the tally by
+// question before any of its counts can pass 255.
+class PositionCounts {
+ public:
+  PositionCounts(const ReadKey& key, const std::uint8_t* right, GradeTally& tally)
+      : key_(key),
+        right_(right),
+        tally_(tally),
+        padded_(padded_positions(static_cast<std::size_t>(key.question_count))),
+        forms_(key.forms.size()),
+        choices_(static_cast<std::size_t>(key.choice_count)),
+        rights_((static_cast<std::size_t>(key.question_count) + 1) * forms_ * padded_, 0),
+        rights_added_((static_cast<std::size_t>(key.question_count) + 1) * forms_, 0),
+        letters_(forms_ * choices_ * padded_, 0),
+        letters_added_(forms_, 0) {}
+
+  // A sheet of the form's index f with the score; its row of the tally is there.
+  void add(std::size_t f, std::size_t score, const std::uint8_t* answers) {
+    const std::size_t block = score * forms_ + f;
+    add_rights(rights_.data() + block * padded_, answers, right_ + f * padded_, padded_);
+    if (++rights_added_[block] == kMostAdded) fold_rights(block);
+    add_letters(letters_.data() + f * choices_ * padded_, answers, choices_, padded_);
+    if (++letters_added_[f] == kMostAdded) fold_letters(f);
+  }
+  void fold_all() {
+    for (std::size_t block = 0; block < rights_added_.size(); ++block) {
+      if (rights_added_[block] > 0) fold_rights(block);
+    }
+    for (std::size_t f = 0; f < forms_; ++f) {
+      if (letters_added_[f] > 0) fold_letters(f);
+    }
+  }
+
+ private:
+  static constexpr std::uint16_t kMostAdded = 255;
+
+  void fold_rights(std::size_t block) {
+    const ReadFormKey& form = key_.forms[block % forms_];
+    std::uint8_t* const counts = rights_.data() + block * padded_;
+    std::vector<std::uint32_t>& row = tally_.right_by_score[block / forms_];
+    for (std::size_t i = 0; i < form.question_index.size(); ++i)
+      row[form.question_index[i]] += counts[i];
+    std::fill(counts, counts + padded_, std::uint8_t{0});
+    rights_added_[block] = 0;
+  }
+  void fold_letters(std::size_t f) {
+    const ReadFormKey& form = key_.forms[f];
+    std::uint8_t* const counts = letters_.data() + f * choices_ * padded_;
+    for (std::size_t i = 0; i < form.question_index.size(); ++i) {
+      const std::size_t q = form.question_index[i];
+      for (std::size_t letter = 0; letter < choices_; ++letter) {
+        if (letter == form.right[i]) continue;
+        tally_.picked[q * choices_ + form.choices[i * choices_ + letter] - 1] +=
+            counts[letter * padded_ + i];
+      }
+    }
+    std::fill(counts, counts + choices_ * padded_, std::uint8_t{0});
+    letters_added_[f] = 0;
+  }
+
+  const ReadKey& key_;
+  const std::uint8_t* right_;  // [f * padded_ + i]
+  GradeTally& tally_;
+  std::size_t padded_;
+  std::size_t forms_;
+  std::size_t choices_;
+  std::vector<std::uint8_t> rights_;          // [(score * forms + f) * padded + i]
+  std::vector<std::uint16_t> rights_added_;   // [score * forms + f]: sheets since the fold
+  std::vector<std::uint8_t> letters_;         // [(f * choices + letter) * padded + i]
+  std::vector<std::uint16_t> letters_added_;  // [f]
+};
+
 }  // namespace
 
 bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, GradeTally& tally,
@@ -363,14 +566,19 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
   tally.sheets_by_score.assign(questions + 1, 0);
   tally.right_by_score.resize(questions + 1);
   tally.picked.assign(questions * choices, 0);
+  // Each form's right letters, and a sheet's answers, padded to whole vectors.
+  const std::size_t forms = key.forms.size();
+  const std::size_t padded = padded_positions(questions);
+  std::vector<std::uint8_t> right(forms * padded, kNoPosition);
+  for (std::size_t f = 0; f < forms; ++f)
+    std::copy(key.forms[f].right.begin(), key.forms[f].right.end(), right.begin() + f * padded);
+  std::vector<std::uint8_t> given(padded, kNotAnswer);
   // Counts by position are adds in a row; by question they are scattered. By position they
   // take room for every form and score, so only while that room is small.
-  const std::size_t forms = key.forms.size();
   const bool by_position =
       tally.by_position && forms * (questions + 2 + choices) * questions * 4 <= kPositionRoom;
-  std::vector<std::vector<std::uint32_t>> right_by_position(by_position ? forms * (questions + 1)
-                                                                        : 0);
-  std::vector<std::uint32_t> letter_counts(by_position ? forms * (choices + 1) * questions : 0);
+  std::unique_ptr<PositionCounts> counts;
+  if (by_position) counts = std::make_unique<PositionCounts>(key, right.data(), tally);
   CsvLine record;
   if (!rows.next(record)) {
     error = rows.failure().empty()
@@ -404,12 +612,13 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
     }
   }
   const std::size_t width = record.fields.size();
-  std::vector<std::uint8_t> given;
-  StudentLines students;
+  // A sheet takes at least its answers and a few bytes more.
+  StudentLines students(rows.total_size() / (questions + 4));
+  std::string why;
   while (rows.next(record)) {
     const auto where = [&] { return name + ":" + std::to_string(record.line) + ": "; };
-    const auto leave_out = [&](const std::string& why) {
-      message(where() + why);
+    const auto leave_out = [&](const std::string& reason) {
+      message(where() + reason);
       left_out = true;
     };
     if (!record.error.empty()) {
@@ -435,53 +644,42 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       leave_out("the form " + shown(form_field) + " is not in the key");
       continue;
     }
-    std::string why;
-    if (!answers_of(csv_unguarded(record.fields[static_cast<std::size_t>(answers)]), key, given,
+    // The student's slot is asked for while the answers are read.
+    const std::string_view student_name =
+        sheet_field(record.fields[static_cast<std::size_t>(student)]);
+    const std::uint64_t hash = name_hash(student_name);
+    students.prefetch(hash);
+    if (!answers_of(unguarded(record.fields[static_cast<std::size_t>(answers)]), key, given.data(),
                     why)) {
       leave_out(why);
       continue;
     }
+    const auto f = static_cast<std::size_t>(sheet_form - key.forms.data());
+    const SheetScore score = score_of(given.data(), right.data() + f * padded, padded);
     GradedSheet sheet;
     sheet.line = record.line;
-    sheet.student = sheet_field(record.fields[static_cast<std::size_t>(student)]);
+    sheet.student = student_name;
     sheet.form = sheet_form->letter;
-    const std::uint8_t* const answer = given.data();
-    const std::uint8_t* const right = sheet_form->right.data();
-    int correct = 0;
-    int blank = 0;
-    for (std::size_t i = 0; i < questions; ++i) {
-      correct += answer[i] == right[i];
-      blank += answer[i] == kNoAnswer;
-    }
-    sheet.correct = correct;
-    sheet.blank = blank;
-    sheet.wrong = key.question_count - correct - blank;
-    const auto score = static_cast<std::size_t>(correct);
+    sheet.correct = score.correct;
+    sheet.blank = score.blank;
+    sheet.wrong = key.question_count - score.correct - score.blank;
+    const auto correct = static_cast<std::size_t>(score.correct);
     ++tally.sheets;
-    ++tally.sheets_by_score[score];
-    if (by_position) {
-      // Counted by the form's positions, one run of adds a count, folded into questions at
-      // the end.
-      const auto f = static_cast<std::size_t>(sheet_form - key.forms.data());
-      std::vector<std::uint32_t>& block = right_by_position[score * forms + f];
-      if (block.empty()) block.assign(questions, 0);
-      std::uint32_t* __restrict const rights = block.data();
-      for (std::size_t i = 0; i < questions; ++i) rights[i] += answer[i] == right[i];
-      // Each position's letters in a row, the last slot for no answer.
-      std::uint32_t* __restrict const letters =
-          letter_counts.data() + f * (choices + 1) * questions;
-      for (std::size_t i = 0; i < questions; ++i)
-        ++letters[i * (choices + 1) + (answer[i] == kNoAnswer ? choices : answer[i])];
+    ++tally.sheets_by_score[correct];
+    std::vector<std::uint32_t>& right_row = tally.right_by_score[correct];
+    if (right_row.empty()) right_row.assign(questions, 0);
+    if (counts) {
+      counts->add(f, correct, given.data());
     } else {
-      std::vector<std::uint32_t>& right_row = tally.right_by_score[score];
-      if (right_row.empty()) right_row.assign(questions, 0);
+      const std::uint8_t* const answer = given.data();
+      const std::uint8_t* const form_right = sheet_form->right.data();
       std::uint32_t* const rights = right_row.data();
       std::uint32_t* const picked = tally.picked.data();
       const std::uint32_t* const question = sheet_form->question_index.data();
       const std::uint8_t* const choice = sheet_form->choices.data();
       for (std::size_t i = 0; i < questions; ++i) {
         const std::uint8_t a = answer[i];
-        const bool is_right = a == right[i];
+        const bool is_right = a == form_right[i];
         const bool is_wrong = a != kNoAnswer && !is_right;
         const std::size_t picked_letter = a == kNoAnswer ? 0 : a;
         const std::size_t q = question[i];
@@ -490,10 +688,10 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       }
     }
     graded(sheet);
-    if (!sheet.student.empty()) {
-      const std::size_t first = students.seen(sheet.student, record.line);
+    if (!student_name.empty()) {
+      const std::size_t first = students.seen(student_name, hash, record.line);
       if (first != 0) {
-        message(where() + "the student " + shown(sheet.student) + " is on line " +
+        message(where() + "the student " + shown(student_name) + " is on line " +
                 std::to_string(first) + " too");
         left_out = true;
       }
@@ -503,27 +701,7 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
     error = name + ":" + std::to_string(rows.failure_line()) + ": " + rows.failure();
     return false;
   }
-  if (!by_position) return true;
-  for (std::size_t f = 0; f < forms; ++f) {
-    const ReadFormKey& sheet_form = key.forms[f];
-    for (std::size_t score = 0; score <= questions; ++score) {
-      const std::vector<std::uint32_t>& block = right_by_position[score * forms + f];
-      if (block.empty()) continue;
-      std::vector<std::uint32_t>& right_row = tally.right_by_score[score];
-      if (right_row.empty()) right_row.assign(questions, 0);
-      for (std::size_t i = 0; i < questions; ++i)
-        right_row[sheet_form.question_index[i]] += block[i];
-    }
-    const std::uint32_t* const letters = letter_counts.data() + f * (choices + 1) * questions;
-    for (std::size_t i = 0; i < questions; ++i) {
-      const std::size_t q = sheet_form.question_index[i];
-      for (std::size_t letter = 0; letter < choices; ++letter) {
-        if (letter == sheet_form.right[i]) continue;
-        tally.picked[q * choices + sheet_form.choices[i * choices + letter] - 1] +=
-            letters[i * (choices + 1) + letter];
-      }
-    }
-  }
+  if (counts) counts->fold_all();
   return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "support/exams_support.hpp"
 
 namespace zf::test {
@@ -57,6 +60,40 @@ TEST(CsvStream, PiecesOfAnySizeReadAsTheWholeText) {
       EXPECT_EQ(streamed(stream), expected) << piece << ": " << text;
       EXPECT_EQ(stream.failure(), "");
     }
+  }
+}
+
+// Long lines of many shapes, each line end, quote and comma at every place against the widths
+// the lines are looked at in (16 and 32 bytes).
+TEST(CsvStream, LongLinesOfEveryShapeReadAsTheWholeText) {
+  std::uint64_t state = 3;
+  const auto next = [&state](std::uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  const std::string pieces[] = {",", "\"", "\"\"", "\r", "\n", "\r\n", " ", "ab", "-"};
+  std::string text;
+  for (int line = 0; line < 400; ++line) {
+    const std::uint64_t length = next(90);
+    for (std::uint64_t i = 0; i < length; ++i)
+      text += next(6) == 0 ? pieces[next(std::size(pieces))]
+                           : std::string(1, static_cast<char>('a' + next(26)));
+    // Most lines are sound: a quoted field closed on its line, or none.
+    if (next(3) == 0) text += ",\"q, " + std::string(next(40), 'x') + "\"";
+    text += next(2) ? "\r\n" : "\n";
+  }
+  const std::vector<Seen> expected = whole_reading(text);
+  CsvStream memory(text);
+  EXPECT_EQ(streamed(memory), expected);
+  TempDir dir;
+  write_bytes(dir / "f.csv", text);
+  for (const std::size_t piece : {1, 7, 31, 33, 64, 4096}) {
+    CsvStream stream;
+    stream.set_piece_size(piece);
+    std::string why;
+    ASSERT_TRUE(stream.open((dir / "f.csv").string(), why)) << why;
+    EXPECT_EQ(streamed(stream), expected) << piece;
+    EXPECT_EQ(stream.total_size(), text.size());
   }
 }
 

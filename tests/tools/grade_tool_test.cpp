@@ -485,6 +485,18 @@ TEST_F(Grade, AStreamedLargeClassGivesTheBytesOfTheWholeFileGrader) {
   EXPECT_EQ(sha256_hex(masked), "fcb76aeb5d0e0f39d39f466791d2fec6e25e8ea9ede73ba0355f808622ed169c");
 }
 
+// More students than the table of names first makes room for (so it grows), and a student of
+// each end of the class twice: each told with the line it was first on.
+TEST_F(Grade, AClassLargerThanTheFirstTableOfStudents) {
+  std::string answers = "student,form,answers\n";
+  for (int s = 0; s < 140000; ++s) answers += "s" + std::to_string(s) + ",A,BAC\n";
+  answers += "s5,B,ACC\ns139999,A,BAC\n";
+  const auto r = grade(kKey, answers, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, at("140002: the student 's5' is on line 7 too") +
+                       at("140003: the student 's139999' is on line 140001 too"));
+}
+
 // Counted by position (while the room is small) or by question (a long test on many forms):
 // the same tally.
 TEST(GradeTally, ByPositionAndByQuestionAgree) {
