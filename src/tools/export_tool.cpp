@@ -93,9 +93,12 @@ constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
 
 // Text that Moodle would read as HTML: "<", ">" or "&".
 bool holds_markup(std::string_view text) {
-  // A plain loop: find_first_of calls memchr over the three marks for every character.
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return c == '<' || c == '>' || c == '&'; });
+  // One pass without an early way out, which the compiler turns into vector compares (a loop
+  // that stops at the first mark takes a byte at a time; find_first_of calls memchr for each).
+  unsigned char found = 0;
+  for (const char c : text)
+    found |= static_cast<unsigned char>((c == '<') | (c == '>') | (c == '&'));
+  return found != 0;
 }
 
 // Writes the export question by question, in pieces handed to put; the buffers of one question
