@@ -13,6 +13,7 @@
 #include "frame/error_screens.hpp"
 #include "frame/prompts.hpp"
 #include "text/cp437.hpp"
+#include "text/piece_buffer.hpp"
 #include "text/rounding.hpp"
 #include "text/text.hpp"
 
@@ -36,7 +37,9 @@ bool to_printer(const Context& ctx) { return ctx.test_mode.test_choice != 3; }
 // Output writes, and before the file is closed.
 class Output {
  public:
-  explicit Output(Context& ctx) : c_(ctx.console), printer_(to_printer(ctx)) {}
+  // gathered is the run's room for the pieces, empty between Outputs.
+  Output(Context& ctx, PieceBuffer& gathered)
+      : c_(ctx.console), printer_(to_printer(ctx)), gathered_(gathered) {}
   void text(std::string_view text) {
     if (printer_) {
       c_.printer_text(text);
@@ -49,7 +52,7 @@ class Output {
     if (printer_) {
       c_.printer_end_line();
     } else {
-      gathered_ += "\r\n";
+      gathered_.append("\r\n", 2);
       column_ = 1;
     }
   }
@@ -70,10 +73,24 @@ class Output {
     this->text(text);
     end_line();
   }
+  // The letter of the choice at position k, "a) " at column 5.
+  void choice_label(int k) {
+    const char letter = static_cast<char>(96 + k);
+    if (!printer_ && column_ == 1 && letter >= 'a' && letter <= 'z') {
+      // The line's start is the same for every letter but the letter itself.
+      gathered_.append(kLabels.data() + kLabelWidth * static_cast<std::size_t>(letter - 'a'),
+                       kLabelWidth);
+      column_ += static_cast<int>(kLabelWidth);
+      return;
+    }
+    tab(5);
+    const char label[] = {letter, ')', ' '};
+    text(std::string_view(label, sizeof label));
+  }
   // Writes what has gathered; the file's own column is left where this one's is.
   void flush() {
     if (printer_ || gathered_.empty()) return;
-    c_.write_file_text(1, gathered_);
+    c_.write_file_text(1, gathered_.view());
     gathered_.clear();
   }
   // A large piece has gathered, which the file writes without a copy.
@@ -89,10 +106,23 @@ class Output {
     blanks.fill(' ');
     return blanks;
   }();
+  // "    a) " to "    z) ", one after the other.
+  static constexpr std::size_t kLabelWidth = 7;
+  static constexpr std::array<char, kLabelWidth* 26> kLabels = [] {
+    std::array<char, kLabelWidth * 26> labels{};
+    for (std::size_t k = 0; k < 26; ++k) {
+      char* const at = labels.data() + kLabelWidth * k;
+      for (std::size_t b = 0; b < 4; ++b) at[b] = ' ';
+      at[4] = static_cast<char>('a' + k);
+      at[5] = ')';
+      at[6] = ' ';
+    }
+    return labels;
+  }();
 
   Console& c_;
   bool printer_;
-  std::string gathered_;
+  PieceBuffer& gathered_;
   int column_ = 1;
 };
 
@@ -146,7 +176,7 @@ bool ask_output_device(Context& ctx, OutputRun& run) {
 // The picture "###" of a whole number followed by its mark, as whole_number_field(n, 3)
 // writes it: right-aligned, or whole behind a "%" when too wide.
 void number_picture(Output& out, int n, char mark) {
-  char field[24];
+  char field[64];  // as long as the longest piece copied without a call
   char* const digits = field + 3;
   char* end = std::to_chars(digits, field + sizeof field - 1, n).ptr;
   char* begin = digits;
@@ -169,10 +199,8 @@ void show_writing(Context& ctx, OutputRun& run, int i) {
 }
 
 // The question at position i with its choices in a new order (file order for choice 4), its
-// key line, and on the printer a new page once the page is full. lines is room for the
-// question's text lines.
-void write_question(Context& ctx, OutputRun& run, Output& out, int i,
-                    std::vector<std::string_view>& lines) {
+// key line, and on the printer a new page once the page is full.
+void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   Console& c = ctx.console;
   LoadedTest& test = ctx.loaded_test;
   const int q = test.question_order[i - 1];
@@ -181,7 +209,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i,
 
   // The pictures "###." (printer) and "###:" (exam file).
   number_picture(out, i, printer ? '.' : ':');
-  shown_text_views(test, q, lines);
+  const std::span<const std::string_view> lines = run.shown_lines(q);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const bool last = n + 1 == lines.size();
     int column = n == 0 ? 6 : 3;
@@ -200,9 +228,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i,
   char* const digits = run.key_digits.data() + static_cast<std::size_t>(i - 1) * choices;
   for (int k = 1; k <= test.choice_count; ++k) {
     const int shown = test.choice_order[k - 1];
-    out.tab(5);
-    const char label[] = {static_cast<char>(96 + k), ')', ' '};
-    out.text(std::string_view(label, sizeof label));
+    out.choice_label(k);
     out.line(test.choice(q, shown));
     digits[k - 1] = order_digit(shown);
   }
@@ -266,11 +292,10 @@ bool write_version(Context& ctx, OutputRun& run) {
       static_cast<std::size_t>(test.question_count) * static_cast<std::size_t>(test.choice_count),
       '0');
   run.writing_shown = 0;
-  Output out(ctx);
+  Output out(ctx, run.gathered);
   write_page_header(ctx, run);
-  std::vector<std::string_view> lines;
   for (int i = 1; i <= test.question_count; ++i) {
-    write_question(ctx, run, out, i, lines);
+    write_question(ctx, run, out, i);
     if (to_disk && ctx.error_seen) return false;
     if (!to_disk && c.printer_run_lost()) return true;  // the rest of the run was given up
   }
@@ -368,12 +393,23 @@ void show_final_message(Context& ctx, bool all_printed, const std::vector<std::s
 
 }  // namespace
 
+void OutputRun::find_shown_lines(const LoadedTest& test) {
+  shown_.clear();
+  shown_first_.assign(1, 0);
+  std::vector<std::string_view> lines;
+  for (int q = 1; q <= test.question_count; ++q) {
+    shown_text_views(test, q, lines);
+    shown_.insert(shown_.end(), lines.begin(), lines.end());
+    shown_first_.push_back(shown_.size());
+  }
+}
+
 std::string exam_file_name(char drive, std::string_view test, char version_letter) {
   return std::string(1, drive) + ":" + exam_file_base(test, version_letter);
 }
 
 void write_page_header(Context& ctx, OutputRun& run) {
-  Output out(ctx);
+  Output out(ctx, run.gathered);
   if (out.printer() && ctx.page_stop && !ctx.console.printer_run_lost()) {
     ctx.console.printer_flush();  // the pages so far are on paper before the next sheet
     // A run given up at the printer screen that flush showed has no next sheet to wait for.
@@ -397,7 +433,7 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   const LoadedTest& test = ctx.loaded_test;
   c.move_cursor(15, 5);
   c.put_line("Printing your Answer Key for " + run.form_title);
-  Output out(ctx);
+  Output out(ctx, run.gathered);
   if (!out.printer()) {
     out.end_line();
     out.end_line();
@@ -407,7 +443,7 @@ void write_answer_key(Context& ctx, OutputRun& run) {
   const auto choices = static_cast<std::size_t>(test.choice_count);
   for (int i = 1; i <= test.question_count; ++i) {
     // The position as whole_number_text gives it, its right letter and its order digits.
-    char head[24] = {' '};
+    char head[64] = {' '};  // as long as the longest piece copied without a call
     char* end = std::to_chars(head + 1, head + sizeof head - 3, i).ptr;
     *end++ = ' ';
     *end++ = run.key_letters[static_cast<std::size_t>(i - 1)];
@@ -431,6 +467,7 @@ void run_test_output(Context& ctx) {
   };
 
   if (choice != 4 && !ask_version_count(ctx, run)) return leave();
+  run.find_shown_lines(ctx.loaded_test);
   c.clear_screen();
   set_normal_colors(ctx);
   c.tone(4000, 6);

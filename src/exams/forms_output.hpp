@@ -1,12 +1,15 @@
 #pragma once
 // Randomized forms of the loaded test with their answer keys, on the printer or as exam files,
 // and the test printed once in file order.
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exams/key_manifest.hpp"
 #include "frame/context.hpp"
+#include "text/piece_buffer.hpp"
 
 namespace zf {
 
@@ -25,6 +28,17 @@ struct OutputRun {
   std::string key_digits;
   int writing_shown = 0;               // the number the progress row shows
   std::vector<FormKey> form_keys;      // randomized forms: the forms written, for the key manifest
+  PieceBuffer gathered;                // the exam file's pieces before they are written
+
+  // The text lines of each question as forms show them, found once for every form.
+  void find_shown_lines(const LoadedTest& test);
+  std::span<const std::string_view> shown_lines(int q) const {
+    return std::span(shown_).subspan(shown_first_[q - 1], shown_first_[q] - shown_first_[q - 1]);
+  }
+
+ private:
+  std::vector<std::string_view> shown_;
+  std::vector<std::size_t> shown_first_;  // [q - 1]: question q's first line in shown_
 };
 
 // Test menu choices 2 (printer, randomized), 3 (exam files) and 4 (printer, file order).

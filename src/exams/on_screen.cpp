@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "console/screen.hpp"
 #include "frame/prompts.hpp"
@@ -163,6 +164,22 @@ void shuffle_choices(Context& ctx, int n) {
   std::fill_n(order.begin(), n, 0);
   // Each draw that finds its place empty puts the next number there; one that finds it taken
   // is drawn again. Written without a branch on the place: which draws find it taken is random.
+  constexpr int kMostInMask = 64;
+  if (n <= kMostInMask) {
+    // The places taken as bits, and each number's place noted where the next draw overwrites
+    // it unless it was empty: the loop reads nothing a draw before it wrote.
+    std::uint64_t taken = 0;
+    int places[kMostInMask];
+    for (int k = 0; k < n;) {
+      const int r = ctx.console.pick(n) - 1;
+      const std::uint64_t bit = std::uint64_t{1} << r;
+      places[k] = r;
+      k += (taken & bit) == 0 ? 1 : 0;
+      taken |= bit;
+    }
+    for (int k = 0; k < n; ++k) order[static_cast<std::size_t>(places[k])] = k + 1;
+    return;
+  }
   int* const places = order.data();
   for (int k = 1; k <= n;) {
     int& place = places[ctx.console.pick(n) - 1];
