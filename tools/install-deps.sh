@@ -8,9 +8,11 @@
 #   tools/install-deps.sh --tests    those and the tests' tools
 set -euo pipefail
 
-# GoogleTest is in the first list as configuring the project looks for it.
+# GoogleTest is in the first list as configuring the project looks for it. The classroom
+# server's event loop is libev's through libwebsockets' plugin for it (without them it serves
+# from the library's poll() loop).
 build_packages=(g++ cmake pkg-config libncurses-dev libsdl2-dev libcups2-dev libcairo2-dev
-  fonts-dejavu-core nettle-dev libwebsockets-dev libgtest-dev)
+  fonts-dejavu-core nettle-dev libwebsockets-dev libwebsockets-evlib-ev libev-dev libgtest-dev)
 test_packages=(tmux poppler-utils cups-daemon cups-client python3-websockets python3-selenium
   chromium chromium-driver)
 

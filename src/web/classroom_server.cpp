@@ -13,11 +13,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "web/class_log.hpp"
+#include "web/deadlines.hpp"
+#include "web/ev_calls.hpp"
 #include "web/lws_calls.hpp"
 #include "web/page_files.hpp"
 #include "web/page_messages.hpp"
@@ -40,9 +42,10 @@ constexpr std::size_t kSessionIdBytes = 8;             // a session's id
 constexpr std::size_t kFileKeyBytes = 16;              // a session's key to its files
 constexpr int kMaxMessagesPerSecond = 200;             // from a page; more closes that connection
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;       // to a page that does not read
-constexpr lws_usec_t kKillGrace = 2 * LWS_US_PER_SEC;  // SIGTERM, then SIGKILL
-constexpr lws_usec_t kFeedInterval = LWS_US_PER_SEC;   // the teacher's idle times
-constexpr lws_usec_t kShutdownWait = 4 * LWS_US_PER_SEC;
+constexpr auto kKillGrace = std::chrono::seconds(2);   // SIGTERM, then SIGKILL
+constexpr auto kFeedInterval = std::chrono::seconds(1);  // the teacher's idle times
+constexpr auto kShutdownWait = std::chrono::seconds(4);
+constexpr auto kShutdownTick = std::chrono::milliseconds(100);
 constexpr std::size_t kHttpChunk = 16 * 1024;
 // The most one send() may carry: a screen frame or an HTTP chunk goes out whole. Without it the
 // library cuts every write into pieces of the receive buffer's size (under 300 bytes).
@@ -91,14 +94,15 @@ struct Session {
   std::string end_reason;  // set when the server ends the session
   SteadyClock::time_point last_key = SteadyClock::now();
   std::vector<std::string> files;
-  lws_sorted_usec_list_t kill_timer{};
-  class Classroom* room = nullptr;
 };
 
 class Classroom {
  public:
-  Classroom(const LwsCalls& lws, ServeSettings settings, std::ostream& err)
-      : lws_(&lws), settings_(std::move(settings)), log_(std::move(settings_.results)),
+  Classroom(const LwsCalls& lws, const EvCalls* ev, ServeSettings settings, std::ostream& err)
+      : lws_(&lws),
+        ev_(ev),
+        settings_(std::move(settings)),
+        log_(std::move(settings_.results)),
         err_(err) {}
   ~Classroom();
 
@@ -108,6 +112,9 @@ class Classroom {
  private:
   bool make_files_root();
   bool watch_signals();
+  bool create_context(lws_context_creation_info& info);
+  bool serve_once();
+  void deadlines_due();
   std::string base_url(int port) const;
 
   // HTTP.
@@ -129,20 +136,22 @@ class Classroom {
   void refuse(lws* wsi, Connection& c, std::string text);
   void closed(lws* wsi, Connection& c);
   void timer(lws* wsi, Connection& c);
+  void set_timer(lws* wsi, std::chrono::microseconds after);
 
   // Sessions.
   bool start_session(lws* wsi, Connection& c, const std::string& name);
-  void session_readable(Session& s);
+  bool session_readable(Session& s);
   void session_packet(Session& s, const std::string& packet);
   void end_session(Session& s, const std::string& reason);
   void reap_children();
   void maybe_finish(Session& s);
-  static void kill_now(lws_sorted_usec_list_t* sul);
   void feed_changed();
   std::string feed() const;
   Connection* connection_of(lws* wsi);
 
   const LwsCalls* lws_;
+  const EvCalls* ev_;  // null: the library's own poll() loop
+  struct ev_loop* loop_ = nullptr;
   ServeSettings settings_;
   ClassLog log_;
   std::ostream& err_;
@@ -155,11 +164,12 @@ class Classroom {
   bool stop_ = false;
   int signal_fd_ = -1;
   lws* signal_wsi_ = nullptr;
+  Deadlines deadlines_;
+  lws* deadlines_wsi_ = nullptr;
   std::uint64_t started_ = 0;
   std::map<std::string, std::unique_ptr<Session>> sessions_;
   std::map<lws*, std::unique_ptr<Connection>> connections_;
   std::set<lws*> teachers_;
-  lws_sorted_usec_list_t wake_{};
 };
 
 // The library's C callback finds its way back to the server through the library's own calls,
@@ -194,6 +204,7 @@ const lws_protocols kProtocols[] = {
 
 Classroom::~Classroom() {
   if (context_) lws_->lws_context_destroy(context_);
+  if (loop_) ev_->ev_loop_destroy(loop_);
   std::error_code ec;
   for (auto& [id, s] : sessions_) {
     if (!s->reaped && s->pid > 0) {
@@ -288,8 +299,7 @@ int Classroom::run(std::ostream& out) {
     info.ssl_cert_filepath = settings_.tls_cert.c_str();
     info.ssl_private_key_filepath = settings_.tls_key.c_str();
   }
-  context_ = lws_->lws_create_context(&info);
-  if (!context_) {
+  if (!create_context(info)) {
     err_ << "zanderfell: --serve: cannot listen on " << settings_.host << ":" << settings_.port
          << "\n";
     return kUsageError;
@@ -306,13 +316,22 @@ int Classroom::run(std::ostream& out) {
     err_ << "zanderfell: cannot watch signals\n";
     return kUsageError;
   }
+  fd.filefd = deadlines_.fd();
+  deadlines_wsi_ = deadlines_.fd() < 0
+                       ? nullptr
+                       : lws_->lws_adopt_descriptor_vhost(vhost_, LWS_ADOPT_RAW_FILE_DESC, fd,
+                                                          "zanderfell", nullptr);
+  if (!deadlines_wsi_) {
+    err_ << "zanderfell: cannot make a timer\n";
+    return kUsageError;
+  }
   const std::string base = base_url(port);
   out << "Students: " << base << "/\n"
       << "Teacher: " << base << "/teacher?token=" << token_ << "\n";
   out.flush();
 
   while (!stop_) {
-    if (lws_->lws_service(context_, 0) < 0) break;
+    if (!serve_once()) break;
   }
   // Every session ends; their pages are told, and what is left is killed.
   for (auto& [id, s] : sessions_) end_session(*s, "shutdown");
@@ -322,18 +341,73 @@ int Classroom::run(std::ostream& out) {
     lws_->lws_callback_on_writable(wsi);
   }
   // Until every page has been told and its connection closed.
-  const auto deadline = SteadyClock::now() + std::chrono::microseconds(kShutdownWait);
+  const auto deadline = SteadyClock::now() + kShutdownWait;
   const auto pages_open = [this] {
     return std::any_of(connections_.begin(), connections_.end(),
                        [](const auto& c) { return c.second->kind != Connection::kHttp; });
   };
+  const Due tick{Due::kWake, this};
   while ((!sessions_.empty() || pages_open()) && SteadyClock::now() < deadline) {
-    lws_->lws_sul_schedule(
-        context_, 0, &wake_, [](lws_sorted_usec_list_t*) {}, 100 * LWS_US_PER_MS);
-    if (lws_->lws_service(context_, 0) < 0) break;
+    if (!deadlines_.pending(tick)) deadlines_.set(tick, SteadyClock::now() + kShutdownTick);
+    if (!serve_once()) break;
   }
-  lws_->lws_sul_cancel(&wake_);
+  deadlines_.cancel(tick);
   return 0;
+}
+
+// The event loop is libev's over epoll when the library and its libwebsockets plugin are
+// there: each wait then costs what is ready, where poll() looks at every student's two
+// descriptors each time round. Without them, the library's own poll() loop.
+bool Classroom::create_context(lws_context_creation_info& info) {
+  if (ev_) loop_ = ev_->ev_loop_new(kEventLoopFlags);
+  if (loop_) {
+    void* loops[] = {loop_};
+    lws_context_creation_info with_loop = info;
+    with_loop.options |= LWS_SERVER_OPTION_LIBEV;
+    with_loop.foreign_loops = loops;
+    // A missing plugin is no news for the teacher: the poll() loop serves as well.
+    lws_->lws_set_log_level(0, nullptr);
+    context_ = lws_->lws_create_context(&with_loop);
+    lws_->lws_set_log_level(LLL_ERR, nullptr);
+    if (context_) return true;
+    ev_->ev_loop_destroy(loop_);
+    loop_ = nullptr;
+  }
+  context_ = lws_->lws_create_context(&info);
+  return context_ != nullptr;
+}
+
+// One round of the loop: wait for what is ready and serve it. False when the library failed.
+bool Classroom::serve_once() {
+  if (loop_) {
+    ev_->ev_run(loop_, EVRUN_ONCE);
+    return true;
+  }
+  return lws_->lws_service(context_, 0) >= 0;
+}
+
+void Classroom::deadlines_due() {
+  for (const Due& due : deadlines_.take_due(SteadyClock::now())) {
+    switch (due.what) {
+      case Due::kKill: {
+        // Still there: a session is erased only once reaped, which cancels its kill.
+        const auto* s = static_cast<const Session*>(due.who);
+        if (!s->reaped && s->pid > 0) ::kill(s->pid, SIGKILL);
+        break;
+      }
+      case Due::kSocket: {
+        lws* wsi = static_cast<lws*>(const_cast<void*>(due.who));
+        if (Connection* c = connection_of(wsi)) timer(wsi, *c);
+        break;
+      }
+      case Due::kWake:
+        break;
+    }
+  }
+}
+
+void Classroom::set_timer(lws* wsi, std::chrono::microseconds after) {
+  deadlines_.set({Due::kSocket, wsi}, SteadyClock::now() + after);
 }
 
 Connection* Classroom::connection_of(lws* wsi) {
@@ -357,13 +431,11 @@ int Classroom::callback(lws* wsi, lws_callback_reasons reason, void* in, std::si
     case LWS_CALLBACK_SERVER_WRITEABLE:
       if (Connection* c = connection_of(wsi)) return writeable(wsi, *c);
       return 0;
-    case LWS_CALLBACK_TIMER:
-      if (Connection* c = connection_of(wsi)) timer(wsi, *c);
-      return 0;
     case LWS_CALLBACK_CLOSED:
       if (Connection* c = connection_of(wsi)) closed(wsi, *c);
       return 0;
     case LWS_CALLBACK_WSI_DESTROY:
+      deadlines_.cancel({Due::kSocket, wsi});
       connections_.erase(wsi);
       teachers_.erase(wsi);
       return 0;
@@ -378,12 +450,23 @@ int Classroom::callback(lws* wsi, lws_callback_reasons reason, void* in, std::si
         if (stop_) lws_->lws_cancel_service(context_);
         return 0;
       }
-      if (auto* s = static_cast<Session*>(lws_->lws_get_opaque_user_data(wsi))) session_readable(*s);
+      if (wsi == deadlines_wsi_) {
+        deadlines_due();
+        return 0;
+      }
+      // A session's socket at its end is closed here and now: it stays readable till then.
+      if (auto* s = static_cast<Session*>(lws_->lws_get_opaque_user_data(wsi)))
+        return session_readable(*s) ? 0 : -1;
       return 0;
     case LWS_CALLBACK_RAW_CLOSE_FILE:
       if (wsi == signal_wsi_) {
         signal_wsi_ = nullptr;
         signal_fd_ = -1;
+        return 0;
+      }
+      if (wsi == deadlines_wsi_) {
+        deadlines_wsi_ = nullptr;
+        deadlines_.disown();
         return 0;
       }
       if (auto* s = static_cast<Session*>(lws_->lws_get_opaque_user_data(wsi))) {
@@ -554,10 +637,10 @@ int Classroom::established(lws* wsi) {
     teachers_.insert(wsi);
     c->feed_due = true;
     lws_->lws_callback_on_writable(wsi);
-    lws_->lws_set_timer_usecs(wsi, kFeedInterval);
+    set_timer(wsi, kFeedInterval);
   } else {
     // A page that never names its student is let go after the idle time as well.
-    lws_->lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
+    set_timer(wsi, std::chrono::minutes(settings_.idle_minutes));
   }
   return 0;
 }
@@ -678,7 +761,7 @@ void Classroom::timer(lws* wsi, Connection& c) {
   if (c.kind == Connection::kTeacher) {
     c.feed_due = true;
     lws_->lws_callback_on_writable(wsi);
-    lws_->lws_set_timer_usecs(wsi, kFeedInterval);
+    set_timer(wsi, kFeedInterval);
     return;
   }
   const auto idle = std::chrono::minutes(settings_.idle_minutes);
@@ -691,8 +774,8 @@ void Classroom::timer(lws* wsi, Connection& c) {
     end_session(*c.session, "idle");
     return;
   }
-  lws_->lws_set_timer_usecs(
-      wsi, std::chrono::duration_cast<std::chrono::microseconds>(idle - since).count() + 1000);
+  set_timer(wsi, std::chrono::duration_cast<std::chrono::microseconds>(idle - since) +
+                     std::chrono::milliseconds(1));
 }
 
 // Sessions ---------------------------------------------------------------------------------
@@ -707,7 +790,6 @@ bool Classroom::start_session(lws* wsi, Connection& c, const std::string& name) 
   s->key = random_hex(kFileKeyBytes);
   s->name = name;
   s->number = ++started_;
-  s->room = this;
   s->folder = files_root_ / s->id;
   std::error_code ec;
   if (!fs::create_directory(s->folder, ec)) {
@@ -742,21 +824,22 @@ bool Classroom::start_session(lws* wsi, Connection& c, const std::string& name) 
   s->socket = wsi;
   s->last_key = SteadyClock::now();
   c.session = s.get();
-  lws_->lws_set_timer_usecs(wsi, static_cast<lws_usec_t>(settings_.idle_minutes) * 60 * LWS_US_PER_SEC);
+  set_timer(wsi, std::chrono::minutes(settings_.idle_minutes));
   sessions_[s->id] = std::move(s);
   feed_changed();
   return true;
 }
 
-void Classroom::session_readable(Session& s) {
+// What the session sent, to its page; false once its end of the socket is closed.
+bool Classroom::session_readable(Session& s) {
   std::string packet;
   for (;;) {
     const Received got = receive_packet(s.fd, false, packet);
-    if (got == Received::kNone) return;
+    if (got == Received::kNone) return true;
     if (got == Received::kClosed) {
       // The process is gone or going: lws closes the descriptor, then the session ends.
       if (s.pipe) lws_->lws_set_timeout(s.pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
-      return;
+      return false;
     }
     session_packet(s, packet);
   }
@@ -811,16 +894,11 @@ void Classroom::session_packet(Session& s, const std::string& packet) {
   }
 }
 
-void Classroom::kill_now(lws_sorted_usec_list_t* sul) {
-  Session* s = lws_container_of(sul, Session, kill_timer);
-  if (!s->reaped && s->pid > 0) ::kill(s->pid, SIGKILL);
-}
-
 void Classroom::end_session(Session& s, const std::string& reason) {
   if (!s.end_reason.empty() || s.reaped) return;
   s.end_reason = reason;
   ::kill(s.pid, SIGTERM);
-  lws_->lws_sul_schedule(context_, 0, &s.kill_timer, kill_now, kKillGrace);
+  deadlines_.set({Due::kKill, &s}, SteadyClock::now() + kKillGrace);
 }
 
 void Classroom::reap_children() {
@@ -832,7 +910,7 @@ void Classroom::reap_children() {
       if (s->pid != pid) continue;
       s->reaped = true;
       s->status = status;
-      lws_->lws_sul_cancel(&s->kill_timer);
+      deadlines_.cancel({Due::kKill, s.get()});
       // What it sent before it went still goes to the page.
       if (s->fd >= 0) session_readable(*s);
       if (s->pipe) lws_->lws_set_timeout(s->pipe, PENDING_TIMEOUT_KILLED_BY_PARENT, LWS_TO_KILL_ASYNC);
@@ -852,6 +930,7 @@ void Classroom::maybe_finish(Session& s) {
       refuse(s.socket, *c, "ended " + reason);
     }
   }
+  deadlines_.cancel({Due::kKill, &s});
   std::error_code ec;
   if (root_is_temporary_) fs::remove_all(s.folder, ec);
   const std::string id = s.id;
@@ -893,7 +972,8 @@ int run_classroom_server(ServeSettings settings, std::ostream& out, std::ostream
     return kUsageError;
   }
   loaded_lws() = &*calls;
-  Classroom room(*calls, std::move(settings), err);
+  static const std::optional<EvCalls> ev = load_ev_calls();
+  Classroom room(*calls, ev ? &*ev : nullptr, std::move(settings), err);
   return room.run(out);
 }
 

@@ -34,9 +34,6 @@
   X(lws_set_log_level)               \
   X(lws_set_opaque_user_data)        \
   X(lws_set_timeout)                 \
-  X(lws_set_timer_usecs)             \
-  X(lws_sul_cancel)                  \
-  X(lws_sul_schedule)                \
   X(lws_write)
 
 namespace zf {
