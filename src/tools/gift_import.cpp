@@ -140,10 +140,10 @@ std::string without_emphasis(std::string_view text) {
   return out;
 }
 
-// The text as it shows, into out (whose room is kept from one text to the next); true when it
-// stands as it is (stands_as_is). One pass tells whether it holds a placeholder or, in HTML, a
-// tag or an entity; most texts hold none and are copied as they stand.
-bool plain_text(std::string_view text, Markup markup, std::string& out) {
+// The text as it shows, into out (whose room, and spare's, is kept from one text to the next);
+// true when it stands as it is (stands_as_is). One pass tells whether it holds a placeholder
+// or, in HTML, a tag or an entity; most texts hold none and are copied as they stand.
+bool plain_text(std::string_view text, Markup markup, std::string& out, std::string& spare) {
   out.assign(text);
   if (stands_as_is(text)) return true;
   // Eight bytes at a time: none below 8 (the placeholders), no "<" and no "&".
@@ -172,7 +172,10 @@ bool plain_text(std::string_view text, Markup markup, std::string& out) {
     markup_character |= static_cast<unsigned char>((c == '<') | (c == '&'));
   }
   if (placeholder != 0) unescape(out);
-  if (markup != Markup::kPlain && markup_character != 0) out = plain_of_html(out);
+  if (markup != Markup::kPlain && markup_character != 0) {
+    spare.swap(out);
+    plain_of_html(spare, out);
+  }
   if (markup == Markup::kMarkdown) out = without_emphasis(out);
   return false;
 }
@@ -345,9 +348,10 @@ class GiftReader {
       taken.text.assign(text_);
       for (const Answer& a : answers) taken.choices[a.right ? 0 : next++].assign(a.text);
     } else {
-      taken.clean = plain_text(text_, markup, taken.text);
+      taken.clean = plain_text(text_, markup, taken.text, spare_);
       for (const Answer& a : answers) {
-        const bool as_is = plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++]);
+        const bool as_is =
+            plain_text(a.text, a.markup, taken.choices[a.right ? 0 : next++], spare_);
         taken.clean = taken.clean && as_is;
       }
     }
@@ -358,6 +362,7 @@ class GiftReader {
   int line_ = 0;
   std::string joined_;
   std::string text_;
+  std::string spare_;
   std::vector<Answer> answers_;
   BankQuestion taken_;
 };

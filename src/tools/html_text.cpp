@@ -1,9 +1,11 @@
 #include "tools/html_text.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "text/cp437.hpp"
+#include "tools/ascii_scan.hpp"
 #include "tools/html_entities.hpp"
 
 namespace zf {
@@ -71,9 +73,8 @@ Entity entity_at(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string plain_of_html(std::string_view html) {
-  std::string out;
-  out.reserve(html.size());
+void plain_of_html(std::string_view html, std::string& out) {
+  out.clear();
   // The next ">" at or after the current place, found once for a run of "<" before it.
   std::size_t close = html.find('>');
   for (std::size_t at = 0; at < html.size();) {
@@ -102,12 +103,10 @@ std::string plain_of_html(std::string_view html) {
       }
     }
     // Up to the next "<" or "&", the text goes as it is.
-    std::size_t run = at + 1;
-    while (run < html.size() && html[run] != '<' && html[run] != '&') ++run;
+    const std::size_t run = std::min(find_either(html, '<', '&', at + 1), html.size());
     out.append(html.substr(at, run - at));
     at = run;
   }
-  return out;
 }
 
 }  // namespace zf

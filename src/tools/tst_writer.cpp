@@ -185,64 +185,29 @@ bool holds_utf8_character(std::string_view bytes) {
 }
 
 // The words of a one-line text in lines of at most width characters, greedily; a longer word
-// is cut. The lines are views into the text.
+// is cut. The lines are views into the text. Each line is the longest run of whole words that
+// fits, or the first width characters of a longer word.
 void wrap_lines(std::string_view text, bool ascii, std::size_t width,
                 std::vector<std::string_view>& lines) {
   lines.clear();
-  if (ascii) {
-    // Each line is the longest run of whole words that fits, or the first width characters
-    // of a longer word.
-    for (std::size_t start = 0; start < text.size();) {
-      if (text.size() - start <= width) {
-        lines.push_back(text.substr(start));
-        break;
-      }
-      const std::size_t limit = start + width;
-      const std::size_t blank = text[limit] == ' ' ? limit : text.rfind(' ', limit);
-      if (blank != std::string_view::npos && blank > start) {
-        lines.push_back(text.substr(start, blank - start));
-        start = blank + 1;
-      } else {
-        lines.push_back(text.substr(start, width));
-        start = limit;
-      }
+  for (std::size_t start = 0; start < text.size();) {
+    // Where the character width places on stands (the size when the rest is shorter).
+    const std::size_t limit =
+        ascii ? std::min(start + width, text.size())
+              : start + offset_of_character(text.substr(start), width, false);
+    if (limit >= text.size()) {
+      lines.push_back(text.substr(start));
+      break;
     }
-    return;
-  }
-  const auto length = [&](std::string_view s) { return ascii ? s.size() : characters_of(s); };
-  std::size_t line_start = 0;
-  std::size_t line_end = 0;
-  std::size_t line_length = 0;
-  bool open = false;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto end = std::min(text.find(' ', at), text.size());
-    std::size_t word_start = at;
-    std::size_t word_length = length(text.substr(at, end - at));
-    at = end + 1;
-    while (word_start < end) {
-      if (open && line_length + 1 + word_length <= width) {
-        line_end = end;
-        line_length += 1 + word_length;
-        word_start = end;
-      } else if (!open && word_length <= width) {
-        open = true;
-        line_start = word_start;
-        line_end = end;
-        line_length = word_length;
-        word_start = end;
-      } else if (!open) {
-        const std::string_view word = text.substr(word_start, end - word_start);
-        const std::size_t cut = offset_of_character(word, width, ascii);
-        lines.push_back(word.substr(0, cut));
-        word_start += cut;
-        word_length -= width;
-      } else {
-        lines.push_back(text.substr(line_start, line_end - line_start));
-        open = false;
-      }
+    const std::size_t blank = text[limit] == ' ' ? limit : text.rfind(' ', limit);
+    if (blank != std::string_view::npos && blank > start) {
+      lines.push_back(text.substr(start, blank - start));
+      start = blank + 1;
+    } else {
+      lines.push_back(text.substr(start, limit - start));
+      start = limit;
     }
   }
-  if (open) lines.push_back(text.substr(line_start, line_end - line_start));
 }
 
 std::string shown(std::string_view utf8, bool ascii) {
