@@ -110,6 +110,32 @@ bool ReplacementFile::write(std::string_view bytes) {
   return failed_errno_ == 0;
 }
 
+bool ReplacementFile::write_at(std::uint64_t offset, std::string_view bytes) {
+  if (!positioned() || failed_errno_) return false;
+  for (std::size_t taken = 0; taken < bytes.size();) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + taken, bytes.size() - taken,
+                               static_cast<off_t>(offset + taken));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_errno_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    taken += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int ReplacementFile::read_at(std::uint64_t offset, std::size_t length, char* into) const {
+  if (!positioned()) return EBADF;
+  for (std::size_t got = 0; got < length;) {
+    const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 bool ReplacementFile::commit(std::string& why) {
   if (fd_ < 0) {
     why = "not open";

@@ -2,6 +2,8 @@
 // Writing a whole output file of a teacher's tool: the bytes go to a temporary beside the real
 // name, which is renamed into place only when every byte is written, so a failed write leaves
 // the old file as it was and never a half file under the real name.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,14 @@ class ReplacementFile {
   bool write(std::string_view bytes);
   // Renames the temporary into place when every write succeeded.
   bool commit(std::string& why);
+  // A file written through a temporary can also be written and read at any place: a writer
+  // that learns its first bytes last puts them there at the end.
+  bool positioned() const { return fd_ >= 0 && !direct_; }
+  // As write, at offset (the file grows as needed).
+  bool write_at(std::uint64_t offset, std::string_view bytes);
+  // Reads length bytes at offset into into; 0, or the errno of the read that failed (EIO for
+  // one that came back short).
+  int read_at(std::uint64_t offset, std::size_t length, char* into) const;
 
  private:
   void discard();

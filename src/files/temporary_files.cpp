@@ -161,7 +161,8 @@ int create_temporary(int dir_fd, const std::string& base, std::string& name, mod
   // The first serial not in use: another temporary of this process may be.
   for (int serial = 1; serial <= 100 && fd < 0; ++serial) {
     name = ".zanderfell-" + std::to_string(getpid()) + "-" + std::to_string(serial) + ".tmp";
-    fd = openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Read and write: a writer may read back what it put in the temporary.
+    fd = openat(dir_fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return -1;
   }
   if (fd < 0) return -1;

@@ -1,6 +1,7 @@
 #include "tools/import_tool.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,12 +50,27 @@ void read_bank(BankFormat format, std::string_view text, BankSink& sink) {
   }
 }
 
+// The test's title: the bank's first category, else the file's name.
+std::string test_title(std::string_view first_category, std::string_view file_title) {
+  std::string title = category_title(collapse_blanks(first_category));
+  if (title.empty()) title = file_title;
+  return title;
+}
+
+// A piece of the test's body as the bank is read, and where the reading stands.
+struct BodyPiece {
+  std::string_view bytes;
+  bool last = false;  // the bank is read
+  int line = 0;       // the line of the last question in it
+  std::string_view first_category;
+};
+using KeepBody = std::function<bool(const BodyPiece&)>;
+
 // The bank read once: every question and skip to the writer, its body handed on in pieces,
 // and the first category.
 class Reading : public BankSink {
  public:
-  Reading(TestFileWriter& writer, const std::function<bool(std::string_view)>& keep)
-      : writer_(writer), keep_(keep) {
+  Reading(TestFileWriter& writer, const KeepBody& keep) : writer_(writer), keep_(keep) {
     body_.reserve(kPiece + 16384);
   }
   void category(std::string_view name) override {
@@ -63,11 +79,12 @@ class Reading : public BankSink {
   }
   void question(const BankQuestion& q) override {
     writer_.add(q, body_);
-    if (body_.size() >= kPiece) flush();
+    line_ = q.line;
+    if (body_.size() >= kPiece) flush(false);
   }
   void skip(BankSkip s) override { writer_.add_skip(std::move(s)); }
-  bool flush() {
-    if (!body_.empty() && kept_) kept_ = keep_(body_);
+  bool flush(bool last) {
+    if (!body_.empty() && kept_) kept_ = keep_({body_, last, line_, first_category_});
     body_.clear();
     return kept_;
   }
@@ -75,23 +92,21 @@ class Reading : public BankSink {
 
  private:
   TestFileWriter& writer_;
-  const std::function<bool(std::string_view)>& keep_;
+  const KeepBody& keep_;
   std::string body_;
   std::string first_category_;
   bool seen_category_ = false;
   bool kept_ = true;
+  int line_ = 0;
 };
 
 // Reads the bank (UTF-8) into the writer, its body to keep; false when keep failed.
 bool read_into(BankFormat format, std::string_view text, std::string_view file_title,
-               TestFileWriter& writer, const std::function<bool(std::string_view)>& keep,
-               bool& any) {
+               TestFileWriter& writer, const KeepBody& keep, bool& any) {
   Reading reading(writer, keep);
   read_bank(format, text, reading);
-  const bool kept = reading.flush();
-  std::string title = category_title(collapse_blanks(reading.first_category()));
-  if (title.empty()) title = file_title;
-  any = writer.finish(title);
+  const bool kept = reading.flush(true);
+  any = writer.finish(test_title(reading.first_category(), file_title));
   return kept;
 }
 
@@ -202,8 +217,8 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
   std::string body;
   bool any = false;
   read_into(format, text, file_title, writer,
-            [&](std::string_view piece) {
-              body.append(piece);
+            [&](const BodyPiece& piece) {
+              body.append(piece.bytes);
               return true;
             },
             any);
@@ -225,6 +240,73 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
   return w;
 }
 
+namespace {
+
+// Where the test's body goes as the bank is read. When the test goes to a file, the body is
+// written straight into the file's temporary after room for the first line, so that it is
+// written once: the first line's length is told from the first piece (the questions to come
+// from the share of the bank's lines read so far), when every count the bank may come to gives
+// the same length. Otherwise, and for standard output, the body waits in the scratch file.
+class BodyPlace {
+ public:
+  BodyPlace(Scratch& scratch, ReplacementFile& target, TestFileWriter& writer,
+            std::size_t bank_lines, std::string_view file_title)
+      : scratch_(scratch),
+        target_(target),
+        writer_(writer),
+        bank_lines_(bank_lines),
+        file_title_(file_title) {}
+
+  bool keep(const BodyPiece& piece) {
+    if (!decided_) decide(piece);
+    if (!direct_) return scratch_.keep(piece.bytes);
+    // A failed write is told when the file is committed.
+    if (!target_.write_at(room_ + written_, piece.bytes)) failed_ = true;
+    written_ += piece.bytes.size();
+    return true;
+  }
+  bool direct() const { return direct_; }
+  bool failed() const { return failed_; }
+  // The first line's room; the body stands after it.
+  std::uint64_t room() const { return room_; }
+
+ private:
+  void decide(const BodyPiece& piece) {
+    decided_ = true;
+    if (!target_.positioned() || piece.last || piece.line <= 0) return;
+    // Questions come at about the same rate through the bank; a tenth more or less either way.
+    const double estimate = static_cast<double>(writer_.usable_so_far()) *
+                            static_cast<double>(bank_lines_) / piece.line;
+    const std::string title = test_title(piece.first_category, file_title_);
+    const std::size_t fewest = writer_.header_length_guess(title, static_cast<int>(estimate * 0.9));
+    const std::size_t most = writer_.header_length_guess(title, static_cast<int>(estimate * 1.1) + 1);
+    if (fewest != most) return;
+    room_ = fewest;
+    direct_ = true;
+  }
+
+  Scratch& scratch_;
+  ReplacementFile& target_;
+  TestFileWriter& writer_;
+  std::size_t bank_lines_;
+  std::string_view file_title_;
+  bool decided_ = false;
+  bool direct_ = false;
+  bool failed_ = false;
+  std::uint64_t room_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+// True when the output file stands where a file can be written through a temporary: nothing,
+// or a regular file (also behind a symlink).
+bool replaced_through_temporary(const std::string& out_file) {
+  struct stat st {};
+  if (::stat(out_file.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 int run_import(BankFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err) {
   // A bank comes in as a test file does: through the one reader's file access.
@@ -243,11 +325,19 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
   std::string why;
   TestFileWriter writer;
   bool any = false;
-  const std::function<bool(std::string_view)> keep = [&](std::string_view piece) {
-    return scratch.keep(piece);
-  };
-  if (!read_into(format, text.view(), std::filesystem::path(file).stem().string(), writer, keep,
-                 any)) {
+  // The file's temporary is made before the bank is read, so the body can go straight into
+  // it; when it cannot be made now, it is tried again (and its failure told) once the bank is
+  // read, as for a device or a FIFO, which is opened only then.
+  ReplacementFile target;
+  const bool target_open = !out_file.empty() && replaced_through_temporary(out_file) &&
+                     target.open(out_file, why);
+  const ByteSurvey& seen = text.survey();
+  const std::size_t bank_lines =
+      seen.line_feeds + seen.carriage_returns - seen.cr_lf_pairs + 1;
+  const std::string file_title = std::filesystem::path(file).stem().string();
+  BodyPlace place(scratch, target, writer, bank_lines, file_title);
+  const KeepBody keep = [&](const BodyPiece& piece) { return place.keep(piece); };
+  if (!read_into(format, text.view(), file_title, writer, keep, any)) {
     err << "zanderfell: the temporary file of the import could not be written: " << scratch.why()
         << "\n";
     return 2;
@@ -263,13 +353,32 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
     err << out_file << ": cannot write: it is the question bank being imported\n";
     return 2;
   }
-  ReplacementFile target;
-  if (!out_file.empty() && !target.open(out_file, why)) {
+  if (place.direct() && !place.failed() && writer.header().size() == place.room() &&
+      writer.whole_body()) {
+    // The body stands in the file already, after room of just the first line's length.
+    target.write_at(0, writer.header());
+    if (!target.commit(why)) {
+      err << out_file << ": cannot write: " << why << "\n";
+      return 2;
+    }
+    return writer.skipped().empty() ? 0 : 1;
+  }
+  if (place.failed()) {
+    target.commit(why);
+    err << out_file << ": cannot write: " << why << "\n";
+    return 2;
+  }
+  // The body waits in the scratch file, or in the temporary at the wrong place: the file is
+  // made from it, through a temporary of its own.
+  ReplacementFile again;
+  ReplacementFile& output = place.direct() ? again : target;
+  const bool output_open = target_open && !place.direct();
+  if (!out_file.empty() && !output_open && !output.open(out_file, why)) {
     err << out_file << ": cannot write: " << why << "\n";
     return 2;
   }
   const std::function<bool(std::string_view)> put = [&](std::string_view piece) {
-    if (!out_file.empty()) return target.write(piece);
+    if (!out_file.empty()) return output.write(piece);
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return static_cast<bool>(out);
   };
@@ -277,19 +386,24 @@ int run_import(BankFormat format, const std::string& file, const std::string& ou
   const bool written = put_file(
       writer,
       [&](std::uint64_t offset, std::size_t length, std::string& into) {
-        return read_back = scratch.read(offset, length, into);
+        if (!place.direct()) return read_back = scratch.read(offset, length, into);
+        const std::size_t start = into.size();
+        into.resize(start + length);
+        const int error = target.read_at(place.room() + offset, length, into.data() + start);
+        if (error != 0) why = std::strerror(error);
+        return read_back = error == 0;
       },
       put);
   if (!read_back) {
-    err << "zanderfell: the temporary file of the import could not be read: " << scratch.why()
-        << "\n";
+    err << "zanderfell: the temporary file of the import could not be read: "
+        << (place.direct() ? why : scratch.why()) << "\n";
     return 2;
   }
   if (out_file.empty()) {
     out.flush();
     // The dispatch tells why standard output failed.
     if (!written || !out) return 2;
-  } else if (!target.commit(why)) {
+  } else if (!output.commit(why)) {
     err << out_file << ": cannot write: " << why << "\n";
     return 2;
   }

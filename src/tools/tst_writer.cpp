@@ -447,10 +447,16 @@ bool TestFileWriter::finish(std::string_view title) {
                    [](const BankSkip& a, const BankSkip& b) { return a.line < b.line; });
   header_.clear();
   if (questions_ == 0) return false;
+  encoding_ = make_header(title, questions_, common_, lacks, looks, header_);
+  return true;
+}
 
+TestFileWriter::Encoding TestFileWriter::make_header(std::string_view title, int questions,
+                                                     std::size_t common, bool lacks, bool looks,
+                                                     std::string& header) {
   bool title_ascii = true;
   bool title_lacks = false;
-  const std::string shown_title = title_of(title, questions_, title_ascii, title_lacks);
+  const std::string shown_title = title_of(title, questions, title_ascii, title_lacks);
   if (!title_ascii && !title_lacks) {
     scratch_.clear();
     append_cp437(shown_title, scratch_);
@@ -458,16 +464,47 @@ bool TestFileWriter::finish(std::string_view title) {
   }
   lacks = lacks || title_lacks;
   // CP437 bytes that would read as UTF-8 are written as UTF-8 too, marked so.
-  encoding_ = lacks || looks ? Encoding::kUtf8WithBom : Encoding::kCp437;
-  if (encoding_ == Encoding::kUtf8WithBom) header_ += kByteOrderMark;
-  header_ += '"';
-  append_converted(shown_title, header_);
-  header_ += "\",";
-  header_ += std::to_string(questions_);
-  header_ += ',';
-  header_ += std::to_string(common_);
-  header_ += "\r\n";
-  return true;
+  const Encoding encoding = lacks || looks ? Encoding::kUtf8WithBom : Encoding::kCp437;
+  header.clear();
+  if (encoding == Encoding::kUtf8WithBom) header += kByteOrderMark;
+  header += '"';
+  if (encoding == Encoding::kCp437) {
+    append_cp437(shown_title, header);
+  } else {
+    header += shown_title;
+  }
+  header += "\",";
+  header += std::to_string(questions);
+  header += ',';
+  header += std::to_string(common);
+  header += "\r\n";
+  return encoding;
+}
+
+std::size_t TestFileWriter::header_length_guess(std::string_view title, int questions) {
+  std::array<std::size_t, kMostChoices + 1> tally{};
+  std::size_t common = 0;
+  bool lacks = false;
+  bool looks = false;
+  for (const Seen& s : seen_) {
+    if (!s.usable) continue;
+    if (++tally[s.choices] > tally[common] || common == 0) common = s.choices;
+    lacks = lacks || s.lacks_cp437;
+    looks = looks || s.looks_utf8;
+  }
+  std::string header;
+  make_header(title, std::min(questions, kMostQuestions), common, lacks, looks, header);
+  return header.size();
+}
+
+int TestFileWriter::usable_so_far() const {
+  return static_cast<int>(
+      std::count_if(seen_.begin(), seen_.end(), [](const Seen& s) { return s.usable; }));
+}
+
+bool TestFileWriter::whole_body() const {
+  const std::vector<Run> all = runs();
+  return all.size() == 1 && !all[0].convert && all[0].offset == 0 && all[0].length == appended_;
 }
 
 std::vector<TestFileWriter::Run> TestFileWriter::runs() const {

@@ -57,6 +57,15 @@ class TestFileWriter {
   };
   std::vector<Run> runs() const;
   void append_converted(std::string_view utf8, std::string& out) const;
+  // After finish: the file after the first line is the body as it stands, whole (every
+  // question the body holds is taken, none converted).
+  bool whole_body() const;
+
+  // While the bank is read: the length of the first line under the title, were the test to
+  // end up with the given number of questions, the choice count most common so far and the
+  // encoding the questions so far ask for; and the questions so far that the file can hold.
+  std::size_t header_length_guess(std::string_view title, int questions);
+  int usable_so_far() const;
 
   const std::string& header() const { return header_; }
   int questions() const { return questions_; }
@@ -66,6 +75,9 @@ class TestFileWriter {
 
  private:
   enum class Encoding : std::uint8_t { kCp437, kUtf8WithBom };
+  // The first line into header; returns the encoding it asks for.
+  Encoding make_header(std::string_view title, int questions, std::size_t common, bool lacks,
+                       bool looks, std::string& header);
   struct Seen {
     std::uint64_t offset = 0;  // its lines in the body
     std::uint32_t length = 0;

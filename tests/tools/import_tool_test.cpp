@@ -734,6 +734,57 @@ TEST(TestImport, ALargeBankGivesTheSameBytesAsBefore) {
   }
 }
 
+// The body of a large test goes straight into the file's temporary after room for the first
+// line, whose length is guessed from the first part of the bank; when the guess or the body
+// comes out otherwise, or no guess can be made, the file is made again. Every way gives the
+// bytes standard output gets (which always go through the scratch file).
+TEST(TestImport, ABodyWrittenStraightIntoTheFileIsTheSameAsOnStandardOutput) {
+  const auto question = [](int n, const std::string& who, int words) {
+    std::string long_text;
+    for (int w = 0; w < words; ++w) long_text += " and word" + std::to_string(w);
+    return "Who sailed in " + std::to_string(1490 + n % 200) + long_text + "? {=" + who +
+           " ~Cabot ~Hudson ~Cartier}\n\n";
+  };
+  const auto bank_of = [&](int count, const std::string& head, const std::string& late,
+                           int words = 12) {
+    std::string bank = head;
+    for (int n = 0; n < count; ++n) bank += question(n, n == count - 10 ? late : "Champlain", words);
+    return bank;
+  };
+  struct Case {
+    const char* what;
+    std::string bank;
+  };
+  const Case cases[] = {
+      {"every question taken, title known early",
+       bank_of(3000, "$CATEGORY: $course$/top/Early\n\n", "Champlain")},
+      {"the first category comes late, so the title guessed is the file's",
+       bank_of(3000, "", "Champlain") + "$CATEGORY: $course$/top/A title of another length\n\n"},
+      {"a late question of five answers is left out",
+       bank_of(3000, "", "Champlain ~Soto")},
+      {"a late question beyond ASCII is converted to CP437",
+       bank_of(3000, "", "P\xC3\xA8re Marquette")},
+      {"a late question CP437 lacks makes the file UTF-8",
+       bank_of(3000, "", "Champlain \xE2\x80\x93 the elder")},
+      {"the count may have three digits or four: no guess", bank_of(1000, "", "Champlain", 30)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto bank = dir / "bank.gift";
+    write_bytes(bank, c.bank);
+    const ToolRun to_stdout = run_tool({"--import", "gift", bank.string()});
+    // Over an older file, as the bench does, and into a new one.
+    write_bytes(dir / "OUT.TST", "an older file");
+    const ToolRun to_file = run_tool({"--import", "gift", bank.string(), (dir / "OUT.TST").string()});
+    EXPECT_EQ(to_file.status, to_stdout.status) << c.what;
+    EXPECT_EQ(to_file.err, to_stdout.err) << c.what;
+    EXPECT_EQ(read_bytes(dir / "OUT.TST"), to_stdout.out) << c.what;
+    EXPECT_GT(to_stdout.out.size(), 300000u) << c.what;
+    // Nothing but the bank and the test stands in the folder.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"OUT.TST", "bank.gift"})) << c.what;
+  }
+}
+
 // The test's body waits in an unnamed file of the temporary folder; without one it waits in
 // memory, and the test is the same.
 TEST(TestImport, WithoutATemporaryFolderTheTestIsTheSame) {
