@@ -286,6 +286,8 @@ bool write_version(Context& ctx, OutputRun& run) {
     // A form written again after a disk failure replaces its earlier attempt.
     std::erase_if(run.form_keys, [&](const FormKey& f) { return f.letter == run.version_letter; });
     run.form_keys.push_back({run.version_letter, test.question_order, {}});
+    run.form_keys.back().digits.reserve(static_cast<std::size_t>(test.question_count) *
+                                        static_cast<std::size_t>(test.choice_count));
   }
   run.key_letters.assign(static_cast<std::size_t>(test.question_count), '@');
   run.key_digits.assign(

@@ -98,7 +98,9 @@ void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
     append_csv_field(texts[q],
                      lines.empty() ? std::string() : cp437_to_utf8(trim_blanks(lines.front())));
   }
-  std::string rows = kManifestHeader;
+  std::string rows;
+  rows.reserve(kPiece + 4096);  // a piece and the row that completes it
+  rows = kManifestHeader;
   const std::string tail =
       "," + std::to_string(ctx.console.seed()) + "," + csv_field(test.file_sha256()) + "\r\n";
   for (const FormKey& form : forms) {

@@ -128,6 +128,8 @@ int FileTable::open_path(const std::filesystem::path& path, char mode, int numbe
     }
     f.fd = fd;
     f.dir_fd = dir_fd;
+    // Room for a whole piece from the start: a file's buffer is not grown page by page.
+    f.data.reserve(kFlushAt);
     f.temp_path = temp;
     f.final_path = base;
     f.folder_path = folder.string();
