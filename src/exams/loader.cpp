@@ -67,8 +67,11 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_pa
   // The file is read whole here; a read that failed shows the test-format screen.
   FileBytes bytes = c.take_file_text(1);
   if (ctx.error_seen) return abandon();
-  // The bytes stay as read: randomized forms carry their digest, taken when the forms start.
-  TestReader reader(std::move(bytes), TestReader::KeepBytes{});
+  // The bytes stay as read: randomized forms carry their digest, taken when the forms start,
+  // and keep a UTF-8 file's own characters for what they write in UTF-8.
+  const int choice = ctx.test_mode.test_choice;
+  const bool forms = choice == 2 || choice == 3;
+  TestReader reader(std::move(bytes), TestReader::KeepBytes{forms});
   const auto bad_format = [&](int number) {
     run_error_screen(ctx, ErrorScreen::kTestFormat, number);
     return abandon();
@@ -83,26 +86,46 @@ LoadOutcome load_test(Context& ctx, const std::string& file_name, bool system_pa
   if (!counts.taken()) return bad_format(kErrIllegalFunctionCall);
 
   test.title = title.text;
+  if (reader.keeps_originals())
+    test.original_title =
+        reader.original_of(title.text_start, title.text_start + title.text.size());
   test.question_count = static_cast<int>(counts.questions);
   test.choice_count = static_cast<int>(counts.choices);
   test.reserve_lines();
   const std::size_t name_width = longest_name(ctx);
-  const auto take = [&test](const TestLine& line) {
-    if (line.text_line) {
-      test.add_text_line(line.start, line.length, line.blanks);
-    } else {
-      test.add_choice(line.start, line.length, line.blanks);
+  const auto read_questions = [&](auto&& take) {
+    for (int q = 1; q <= test.question_count; ++q) {
+      show_progress(ctx, q, name_width);
+      if (!read_question_lines(reader, test.choice_count, take)) return false;
+      test.end_question();
     }
+    return true;
   };
-  for (int q = 1; q <= test.question_count; ++q) {
-    show_progress(ctx, q, name_width);
-    if (!read_question_lines(reader, test.choice_count, take)) return bad_format(kErrInputPastEnd);
-    test.end_question();
+  bool whole = false;
+  if (reader.keeps_originals()) {
+    whole = read_questions([&test, &reader](const TestLine& line) {
+      if (line.text_line) {
+        test.add_text_line(line.start, line.length, line.blanks, reader.original(line));
+      } else {
+        test.add_choice(line.start, line.length, line.blanks, reader.original(line));
+      }
+    });
+  } else {
+    whole = read_questions([&test](const TestLine& line) {
+      if (line.text_line) {
+        test.add_text_line(line.start, line.length, line.blanks);
+      } else {
+        test.add_choice(line.start, line.length, line.blanks);
+      }
+    });
   }
-  const int choice = ctx.test_mode.test_choice;
+  if (!whole) return bad_format(kErrInputPastEnd);
+  const bool originals = reader.keeps_originals();
+  OriginalText own = reader.release_original_text();
   TestReader::Kept kept = reader.release_kept();
   test.adopt_bytes(std::move(kept.bytes), std::move(kept.converted), kept.is_converted,
-                   kept.text_size, choice == 2 || choice == 3);
+                   kept.text_size, forms);
+  if (originals) test.adopt_originals(std::move(own));
   test.question_order.assign(test.question_count, 0);
   test.choice_order.assign(std::max(test.question_count, test.choice_count), 0);
 

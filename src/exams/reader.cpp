@@ -67,7 +67,8 @@ TestReader::TestReader(FileBytes bytes, bool count_lines)
   decode(count_lines);
 }
 
-TestReader::TestReader(FileBytes bytes, KeepBytes) : text_(std::move(bytes)), keep_(true) {
+TestReader::TestReader(FileBytes bytes, KeepBytes keep)
+    : text_(std::move(bytes)), keep_(true), keeps_originals_(keep.originals) {
   decode(false);
 }
 
@@ -89,7 +90,9 @@ void TestReader::decode(bool count_lines) {
     if (!keep_) text_.shrink(mark_at);
   }
 
-  if (!(seen.taken && !seen.beyond_ascii)) decode_characters(count_lines);
+  const bool originals = keeps_originals_;
+  keeps_originals_ = false;
+  if (!(seen.taken && !seen.beyond_ascii)) decode_characters(count_lines, originals);
 
   const bool any_cr =
       seen.taken ? seen.carriage_return : std::memchr(data_, '\r', size_) != nullptr;
@@ -122,7 +125,7 @@ void TestReader::decode(bool count_lines) {
       (ends_in_break ? 1 : 0);
 }
 
-void TestReader::decode_characters(bool count_lines) {
+void TestReader::decode_characters(bool count_lines, bool originals) {
   const bool marked = view().substr(0, 3) == kByteOrderMark;
   if (!marked) {
     const Utf8Scan scan = scan_utf8(view(), count_lines);
@@ -138,8 +141,20 @@ void TestReader::decode_characters(bool count_lines) {
   encoding_ = marked ? TextEncoding::kUtf8Marked : TextEncoding::kUtf8;
   if (keep_) {
     // The bytes stay as read; the text is converted in a copy.
-    converted_ = FileBytes(view().substr(marked ? kByteOrderMark.size() : 0));
-    converted_.shrink(utf8_to_cp437_in_place(converted_.data(), converted_.size()));
+    const std::size_t skip = marked ? kByteOrderMark.size() : 0;
+    converted_ = FileBytes(view().substr(skip));
+    converted_.shrink(utf8_to_cp437_in_place(converted_.data(), converted_.size(),
+                                             originals ? &characters_ : nullptr));
+    if (originals) {
+      keeps_originals_ = true;
+      original_.skip = skip;
+      // Bytes that are not UTF-8 are "?" in a copy of the own text, which is UTF-8 throughout.
+      for (const CharacterPlace& c : characters_) {
+        if (c.utf8_length != 1) continue;
+        if (!original_.fixed) original_ = {skip, true, std::string(view().substr(skip))};
+        original_.text[c.utf8] = '?';
+      }
+    }
     data_ = converted_.data();
     size_ = converted_.size();
     return;
@@ -170,9 +185,13 @@ void TestReader::decode_characters(bool count_lines) {
     }
     pos += length > 0 ? length : 1;
   }
-  std::vector<std::size_t> places;
-  text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &places));
+  text_.shrink(utf8_to_cp437_in_place(text_.data(), text_.size(), &characters_));
   take_text();
+  std::vector<std::size_t> places;
+  for (const CharacterPlace& c : characters_) {
+    if (c.stand_in) places.push_back(c.cp437);
+  }
+  characters_ = {};
   int line = 1;
   std::size_t counted = 0;
   for (std::size_t i = 0; i < places.size() && i < named.size(); ++i) {
@@ -184,6 +203,18 @@ void TestReader::decode_characters(bool count_lines) {
     if (seen_before) continue;
     facts_.unmapped.push_back({line, named[i].first, std::string(named[i].second)});
   }
+}
+
+std::size_t TestReader::original_place(std::size_t pos) const {
+  // The last character beyond ASCII whose CP437 text starts at pos or before.
+  const auto after =
+      std::upper_bound(characters_.begin(), characters_.end(), pos,
+                       [](std::size_t p, const CharacterPlace& c) { return p < c.cp437; });
+  if (after == characters_.begin()) return pos;
+  const CharacterPlace& c = *(after - 1);
+  if (pos == c.cp437) return c.utf8;
+  if (pos < c.cp437 + c.cp437_length) return c.utf8 + c.utf8_length;
+  return c.utf8 + c.utf8_length + (pos - c.cp437 - c.cp437_length);
 }
 
 void TestReader::count_breaks_from(std::size_t to) {
@@ -209,8 +240,9 @@ bool TestReader::read_item(TestItem& item) {
   // With LF lines a CR can only stand before an LF: it ends the line as well.
   const auto ends_line = [&](char c) { return c == end_ || (strip_cr_ && c == '\r'); };
   const auto stops = [&](char c) { return c == ',' || ends_line(c); };
+  item.text_start = pos_;
   if (d[pos_] == '"') {
-    ++pos_;
+    item.text_start = ++pos_;
     while (pos_ < n && d[pos_] != '"' && !ends_line(d[pos_]) && item.text.size() < kLongestLine)
       item.text += d[pos_++];
     if (pos_ < n && d[pos_] == '"') ++pos_;

@@ -12,7 +12,8 @@
 // The text ends at Ctrl-Z. It is UTF-8 when it starts with a byte order mark, or when it is valid
 // UTF-8 holding a character above 127 and every such character is one of ordinary text
 // (ordinary_text_character); it is then read as CP437, a character CP437 lacks becoming its
-// nearest CP437 text (nearest_cp437).
+// nearest CP437 text (nearest_cp437); a reader that keeps the bytes can say where each line's
+// own characters stand in them (original).
 // Otherwise its bytes are CP437 as they stand.
 // A file without a carriage return ends its lines at LF; so does one whose every CR is
 // followed by an LF and which has LFs alone as well (the CR before an LF is no character).
@@ -27,7 +28,9 @@
 #include <vector>
 
 #include "files/whole_file.hpp"
+#include "frame/loaded.hpp"
 #include "text/byte_finder.hpp"
+#include "text/cp437.hpp"
 #include "text/left_justify.hpp"
 
 namespace zf {
@@ -48,6 +51,7 @@ enum class TextEncoding {
 struct TestItem {
   std::string text;
   std::size_t start = 0;       // its first character in the text (after blanks and line ends)
+  std::size_t text_start = 0;  // where text was read from (after an opening quote)
   std::size_t source_end = 0;  // after its comma when it ended at one, else at its line end
   int line = 0;                // the file's line it starts on (only when lines are counted)
   bool ended_at_comma = false;
@@ -117,7 +121,10 @@ class TestReader {
   // Takes the file's bytes and never writes into them: a line's leading blanks are left where
   // they stand and counted in its blanks, and a UTF-8 text is converted into a buffer of its
   // own. release_kept hands over the bytes as they were read and the text the lines stand in.
-  struct KeepBytes {};
+  // With originals, a UTF-8 file's characters are mapped for original and original_of.
+  struct KeepBytes {
+    bool originals = false;
+  };
   TestReader(FileBytes bytes, KeepBytes);
 
   TextEncoding encoding() const { return encoding_; }
@@ -211,12 +218,37 @@ class TestReader {
     return {std::move(text_), std::move(converted_), encoding_ != TextEncoding::kCp437, size_};
   }
 
+  // True when the file is UTF-8 and the reader keeps its bytes with originals.
+  bool keeps_originals() const { return keeps_originals_; }
+  // Where the characters of a line just read stand in the file's own text (original_text). A
+  // character whose CP437 text a split line cuts belongs to the line its text starts in.
+  OriginalLine original(const TestLine& line) const {
+    const std::size_t from = line.start + line.blanks;
+    const std::size_t own_from = original_place(from);
+    const std::size_t own_to = original_place(from + line.length - line.blanks);
+    return {static_cast<std::uint32_t>(own_from), static_cast<std::uint16_t>(own_to - own_from),
+            line.blanks};
+  }
+  // The file's own text of the CP437 text [from, to).
+  std::string original_of(std::size_t from, std::size_t to) const {
+    const std::size_t own_from = original_place(from);
+    return std::string(original_text().substr(own_from, original_place(to) - own_from));
+  }
+  // Where the own text stands, for LoadedTest::adopt_originals (before release_kept).
+  OriginalText release_original_text() { return std::move(original_); }
+
  private:
   static constexpr std::size_t kLongestLine = 255;
 
   void decode(bool count_lines);
+  // Where the CP437 text's place pos stands in the file's own text: a place within the CP437
+  // text of one character is after that character.
+  std::size_t original_place(std::size_t pos) const;
+  std::string_view original_text() const {
+    return original_.fixed ? std::string_view(original_.text) : text_.view().substr(original_.skip);
+  }
   // Takes a text beyond ASCII as UTF-8 (converted to CP437) or leaves it CP437, by the rule.
-  void decode_characters(bool count_lines);
+  void decode_characters(bool count_lines, bool originals);
   // Where reading stands in the text, and how its line ends are found.
   struct Cut {
     char* data;
@@ -325,6 +357,9 @@ class TestReader {
   char* data_ = nullptr;  // the text being read
   std::size_t size_ = 0;
   bool keep_ = false;
+  bool keeps_originals_ = false;            // asked for with KeepBytes, and the file is UTF-8
+  OriginalText original_;                   // then: where the own text stands
+  std::vector<CharacterPlace> characters_;  // its characters beyond ASCII
   TextEncoding encoding_ = TextEncoding::kCp437;
   char end_ = '\r';
   bool strip_cr_ = false;

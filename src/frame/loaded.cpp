@@ -10,7 +10,8 @@ namespace zf {
 bool operator==(const LoadedTest& a, const LoadedTest& b) {
   if (a.title != b.title || a.question_count != b.question_count ||
       a.choice_count != b.choice_count || a.question_order != b.question_order ||
-      a.choice_order != b.choice_order || a.questions_read() != b.questions_read())
+      a.choice_order != b.choice_order || a.questions_read() != b.questions_read() ||
+      a.keeps_originals() != b.keeps_originals() || a.original_title != b.original_title)
     return false;
   for (int q = 1; q <= a.questions_read(); ++q) {
     const LineList a_text = a.text_lines(q);
@@ -20,6 +21,11 @@ bool operator==(const LoadedTest& a, const LoadedTest& b) {
     if (!std::equal(a_text.begin(), a_text.end(), b_text.begin(), b_text.end()) ||
         !std::equal(a_choices.begin(), a_choices.end(), b_choices.begin(), b_choices.end()))
       return false;
+    if (!a.keeps_originals()) continue;
+    for (int c = 1; c <= a.choice_count; ++c) {
+      if (a.original_choice(q, c) != b.original_choice(q, c)) return false;
+    }
+    if (a.original_text_lines(q) != b.original_text_lines(q)) return false;
   }
   return true;
 }

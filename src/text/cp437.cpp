@@ -318,7 +318,7 @@ Utf8Scan scan_utf8(std::string_view text, bool whole) {
 }
 
 std::size_t utf8_to_cp437_in_place(char* chars, std::size_t size,
-                                   std::vector<std::size_t>* unmapped) {
+                                   std::vector<CharacterPlace>* places) {
   const std::string_view text(chars, size);
   std::size_t out = 0;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -330,14 +330,19 @@ std::size_t utf8_to_cp437_in_place(char* chars, std::size_t size,
     const std::size_t length = utf8_length_at(text, pos);
     std::size_t next = pos;
     const auto byte = length > 0 ? unicode_to_cp437(next_utf8(text, next)) : std::nullopt;
+    const std::size_t from = out;
     if (byte) {
       chars[out++] = static_cast<char>(*byte);
     } else {
       // The nearest text is never longer than the character it stands for.
       const std::string_view nearest =
           length > 0 ? nearest_cp437(next_utf8(text, next = pos)) : "?";
-      if (unmapped) unmapped->push_back(out);
       for (const char c : nearest) chars[out++] = c;
+    }
+    if (places) {
+      places->push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(pos),
+                         static_cast<std::uint8_t>(out - from),
+                         static_cast<std::uint8_t>(length > 0 ? length : 1), !byte});
     }
     pos += length > 0 ? length : 1;
   }

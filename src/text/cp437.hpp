@@ -48,10 +48,19 @@ std::size_t utf8_length_at(std::string_view text, std::size_t pos);
 // "A", Ő as "Ö", "…" as "...", curly quotes as straight ones), or "?" for a character of no
 // ordinary text. Never longer than the character's UTF-8 form.
 std::string_view nearest_cp437(char32_t code);
+// Where a character beyond ASCII (or a byte that is not UTF-8) stood in UTF-8 text, and where
+// the CP437 text it became stands (places below 4 GB).
+struct CharacterPlace {
+  std::uint32_t cp437 = 0;
+  std::uint32_t utf8 = 0;
+  std::uint8_t cp437_length = 0;
+  std::uint8_t utf8_length = 0;  // 1 for a byte that is not UTF-8
+  bool stand_in = false;         // CP437 lacks it: its nearest text, or "?" for such a byte
+};
 // UTF-8 text as CP437 in place (the text only shrinks); a character CP437 lacks becomes its
-// nearest text, a byte that is not UTF-8 "?", and where each such text starts is added to
-// unmapped when given. Returns the text's new length.
+// nearest text, a byte that is not UTF-8 "?". Each character beyond ASCII is added to places
+// when given, in the text's order. Returns the text's new length.
 std::size_t utf8_to_cp437_in_place(char* text, std::size_t size,
-                                   std::vector<std::size_t>* unmapped = nullptr);
+                                   std::vector<CharacterPlace>* places = nullptr);
 
 }  // namespace zf

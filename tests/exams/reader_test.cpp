@@ -355,5 +355,85 @@ TEST(TestReaderSurvey, AReadFileReadsAsTheSameBytesInMemory) {
   std::filesystem::remove(file);
 }
 
+// Each line read with the originals kept, as the loader takes it (CP437) and in the file's own
+// characters: the characters of its place in the kept text, then its moved blanks.
+std::vector<std::pair<std::string, std::string>> original_lines(const std::string& bytes) {
+  TestReader reader(FileBytes(bytes), TestReader::KeepBytes{true});
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::vector<OriginalLine> originals;
+  TestLine line;
+  while (reader.next_line(line)) {
+    // The line once its blanks are moved to its end.
+    lines.emplace_back(
+        std::string(reader.text().substr(line.start + line.blanks, line.length - line.blanks)) +
+            std::string(line.blanks, ' '),
+        "");
+    originals.push_back(reader.original(line));
+  }
+  EXPECT_TRUE(reader.keeps_originals()) << bytes;
+  const OriginalText kept = reader.release_original_text();
+  const std::string own = kept.fixed ? kept.text : bytes.substr(kept.skip);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].second =
+        own.substr(originals[i].start, originals[i].length) + std::string(originals[i].blanks, ' ');
+  }
+  return lines;
+}
+
+// A UTF-8 file read for the forms keeps its own characters beside the nearest CP437 ones.
+TEST(TestReaderOriginals, AUtf8FileKeepsEachLinesOwnCharacters) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const std::string x254(254, 'x');
+  const struct {
+    std::string bytes;
+    Pairs lines;
+  } cases[] = {
+      // Leading blanks go to the line's end.
+      {"  \\O\xC3\xB9 \xC3\x81lvar\xE2\x80\xA6?\\\r\n   \xC3\x80 Terre\r\n  Au Qu\xC3\xA9"
+       "bec\r\nRien\xE2\x80\xA6\r\n",
+       {{"O\x97 Alvar...?\\  ", "O\xC3\xB9 \xC3\x81lvar\xE2\x80\xA6?\\  "},
+        {"A Terre   ", "\xC3\x80 Terre   "},
+        {"Au Qu\x82"
+         "bec  ",
+         "Au Qu\xC3\xA9"
+         "bec  "},
+        {"Rien...", "Rien\xE2\x80\xA6"}}},
+      // LF line ends, a blank line, a line of blanks alone.
+      {"\xC5\x90ry\n\n   \n\\\xE2\x80\x9Cq\xE2\x80\x9D\n",
+       {{"\x99ry", "\xC5\x90ry"},
+        {"", ""},
+        {"   ", "   "},
+        {"\"q\"", "\xE2\x80\x9Cq\xE2\x80\x9D"}}},
+      // A line longer than 255 characters whose cut falls in the "..." of an ellipsis: the
+      // character goes with the part its CP437 text starts in.
+      {x254 + "\xE2\x80\xA6yz\r\n", {{x254 + ".", x254 + "\xE2\x80\xA6"}, {"..yz", "yz"}}},
+      // After a byte order mark, a byte that is not UTF-8 is "?" in both.
+      {"\xEF\xBB\xBF"
+       "bad \xE9 byte\r\n\xE2\x82\xAC 5\r\n",
+       {{"bad ? byte", "bad ? byte"}, {"EUR 5", "\xE2\x82\xAC 5"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(original_lines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(TestReaderOriginals, TheTitlesOwnCharactersAndNoneForACp437File) {
+  TestReader reader(FileBytes("\"L\xE2\x80\x99"
+                              "Am\xC3\xA9rique \xE2\x80\x93 1528\xE2\x80\xA6\",3,3\r\n"),
+                    TestReader::KeepBytes{true});
+  TestItem title;
+  ASSERT_TRUE(reader.read_item(title));
+  EXPECT_EQ(title.text, "L'Am\x82rique - 1528...");
+  EXPECT_EQ(reader.original_of(title.text_start, title.text_start + title.text.size()),
+            "L\xE2\x80\x99"
+            "Am\xC3\xA9rique \xE2\x80\x93 1528\xE2\x80\xA6");
+  for (const char* bytes : {"Jos\x82, a CP437 file\r\n", "plain ASCII\r\n"}) {
+    TestReader cp437(FileBytes(std::string(bytes)), TestReader::KeepBytes{true});
+    EXPECT_FALSE(cp437.keeps_originals()) << bytes;
+  }
+  // Asked not to keep them, a UTF-8 file keeps none.
+  TestReader unkept(FileBytes("Jos\xC3\xA9\r\n"), TestReader::KeepBytes{});
+  EXPECT_EQ(unkept.encoding(), TextEncoding::kUtf8);
+  EXPECT_FALSE(unkept.keeps_originals());
+}
+
 }  // namespace
 }  // namespace zf
