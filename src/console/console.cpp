@@ -273,7 +273,7 @@ void Console::write_file_text(int number, std::string_view text) {
   if (const int err = files_.write_text(number, text)) report_file_error(err);
 }
 void Console::write_file_bytes(int number, std::string_view bytes) {
-  if (const int err = files_.write_bytes(number, bytes)) raise_error(err);
+  if (const int err = files_.write_bytes(number, bytes)) report_file_error(err);
 }
 void Console::write_file_end_line(int number) {
   if (const int err = files_.write_end_line(number)) report_file_error(err);

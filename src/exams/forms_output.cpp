@@ -34,12 +34,28 @@ bool to_printer(const Context& ctx) { return ctx.test_mode.test_choice != 3; }
 // text, tabs and line ends done here as the file does them, and flush() hands it over in one
 // write: a question is a dozen pieces, 26 forms of a long test millions. Each Output starts
 // where the file is at the start of a line; what it gathered must be flushed before another
-// Output writes, and before the file is closed.
+// Output writes, and before the file is closed. A UTF-8 exam file of a test that keeps its
+// originals gathers UTF-8: the test's pieces in the file's own characters, the rest ASCII.
 class Output {
  public:
   // gathered is the run's room for the pieces, empty between Outputs.
   Output(Context& ctx, PieceBuffer& gathered)
-      : c_(ctx.console), printer_(to_printer(ctx)), gathered_(gathered) {}
+      : c_(ctx.console),
+        printer_(to_printer(ctx)),
+        originals_(!printer_ && ctx.console.exam_files_utf8() &&
+                   ctx.loaded_test.keeps_originals()),
+        gathered_(gathered) {}
+  // A piece of the test: its CP437 text, and its own text for a file that takes it. The
+  // column counts the CP437 text, so tabs fall as in the CP437 file.
+  void text(std::string_view text, std::string_view original) {
+    if (!originals_) return this->text(text);
+    gathered_.append(original);
+    column_ += static_cast<int>(text.size());
+  }
+  void line(std::string_view text, std::string_view original) {
+    this->text(text, original);
+    end_line();
+  }
   void text(std::string_view text) {
     if (printer_) {
       c_.printer_text(text);
@@ -90,12 +106,17 @@ class Output {
   // Writes what has gathered; the file's own column is left where this one's is.
   void flush() {
     if (printer_ || gathered_.empty()) return;
-    c_.write_file_text(1, gathered_.view());
+    if (originals_) {
+      c_.write_file_bytes(1, gathered_.view());
+    } else {
+      c_.write_file_text(1, gathered_.view());
+    }
     gathered_.clear();
   }
   // A large piece has gathered, which the file writes without a copy.
   bool large() const { return gathered_.size() >= kPiece; }
   bool printer() const { return printer_; }
+  bool originals() const { return originals_; }
 
  private:
   static constexpr int kFileWidth = 255;  // a tab column is taken modulo the file's width
@@ -122,6 +143,7 @@ class Output {
 
   Console& c_;
   bool printer_;
+  bool originals_;
   PieceBuffer& gathered_;
   int column_ = 1;
 };
@@ -210,12 +232,14 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   // The pictures "###." (printer) and "###:" (exam file).
   number_picture(out, i, printer ? '.' : ':');
   const std::span<const std::string_view> lines = run.shown_lines(q);
+  const std::vector<std::string> originals =
+      out.originals() ? shown_original_text_lines(ctx, q) : std::vector<std::string>{};
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const bool last = n + 1 == lines.size();
     int column = n == 0 ? 6 : 3;
     if (last && printer) ++column;
     out.tab(column);
-    out.line(lines[n]);
+    out.line(lines[n], n < originals.size() ? std::string_view(originals[n]) : "");
   }
   if (lines.empty()) out.end_line();
   run.line_count += static_cast<int>(std::max<std::size_t>(lines.size(), 1)) + 1;
@@ -229,7 +253,7 @@ void write_question(Context& ctx, OutputRun& run, Output& out, int i) {
   for (int k = 1; k <= test.choice_count; ++k) {
     const int shown = test.choice_order[k - 1];
     out.choice_label(k);
-    out.line(test.choice(q, shown));
+    out.line(test.choice(q, shown), out.originals() ? test.original_choice(q, shown) : "");
     digits[k - 1] = order_digit(shown);
   }
   out.end_line();
@@ -277,9 +301,11 @@ bool write_version(Context& ctx, OutputRun& run) {
   }
   if (choice == 4) {
     run.form_title = test.title;
+    run.original_form_title = test.original_title;
     for (int k = 1; k <= test.question_count; ++k) test.question_order[k - 1] = k;
   } else {
     run.form_title = test.title + " Form " + run.version_letter;
+    run.original_form_title = test.original_title + " Form " + run.version_letter;
     shuffle_questions(ctx);
   }
   if (choice != 4) {
@@ -418,7 +444,7 @@ void write_page_header(Context& ctx, OutputRun& run) {
     if (!ctx.console.printer_run_lost()) wait_for_enter(ctx);
   }
   out.end_line();
-  out.text(run.form_title);
+  out.text(run.form_title, run.original_form_title);
   // A title that reaches column 56 puts "Page ##" on a line of its own.
   if (run.form_title.size() >= kPageColumn - 1) out.end_line();
   out.tab(static_cast<int>(kPageColumn));
@@ -440,7 +466,7 @@ void write_answer_key(Context& ctx, OutputRun& run) {
     out.end_line();
     out.end_line();
   }
-  out.line(run.form_title);
+  out.line(run.form_title, run.original_form_title);
   out.end_line();
   const auto choices = static_cast<std::size_t>(test.choice_count);
   for (int i = 1; i <= test.question_count; ++i) {

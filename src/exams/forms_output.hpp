@@ -20,6 +20,7 @@ struct OutputRun {
   char exam_drive = 'B';
   char version_letter = 'A';
   std::string form_title;
+  std::string original_form_title;  // in the test's own UTF-8, when it keeps its originals
   int page_number = 1;
   int line_count = 0;
   // The key of the version being written: [position - 1] its right letter ("@" for none),

@@ -93,10 +93,13 @@ void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
   // The first text line of each question, as the forms show it, found and quoted once: every
   // form has a row of each question.
   std::vector<std::string> texts(static_cast<std::size_t>(test.question_count) + 1);
+  // A test read from UTF-8 gives its own characters, those CP437 lacks included.
+  const bool originals = test.keeps_originals();
   for (int q = 1; q <= test.question_count; ++q) {
-    const std::vector<std::string> lines = shown_text_lines(ctx, q);
-    append_csv_field(texts[q],
-                     lines.empty() ? std::string() : cp437_to_utf8(trim_blanks(lines.front())));
+    const std::vector<std::string> lines =
+        originals ? shown_original_text_lines(ctx, q) : shown_text_lines(ctx, q);
+    std::string first = lines.empty() ? std::string() : trim_blanks(lines.front());
+    append_csv_field(texts[q], originals ? first : cp437_to_utf8(first));
   }
   std::string rows;
   rows.reserve(kPiece + 4096);  // a piece and the row that completes it

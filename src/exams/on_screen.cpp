@@ -151,6 +151,19 @@ std::vector<std::string> shown_text_lines(Context& ctx, int q) {
   return {views.begin(), views.end()};
 }
 
+std::vector<std::string> shown_original_text_lines(Context& ctx, int q) {
+  std::vector<std::string> shown;
+  for (std::string& line : ctx.loaded_test.original_text_lines(q)) {
+    // No character's CP437 text is a backslash: the lines close where the CP437 ones do.
+    if (line.find('\\') != std::string::npos) {
+      shown.push_back(text_before_backslash(ctx, line));
+      break;
+    }
+    shown.push_back(std::move(line));
+  }
+  return shown;
+}
+
 int right_position(const LoadedTest& test, int n) {
   const auto end = test.choice_order.begin() + std::min<std::size_t>(n, test.choice_order.size());
   const auto at = std::find(test.choice_order.begin(), end, 1);

@@ -20,6 +20,8 @@ void run_screen_test(Context& ctx);
 std::vector<std::string> shown_text_lines(Context& ctx, int q);
 // The same lines as views of the test's text, into lines (emptied first).
 void shown_text_views(const LoadedTest& test, int q, std::vector<std::string_view>& lines);
+// The same lines in the file's own UTF-8, for a test that keeps its originals.
+std::vector<std::string> shown_original_text_lines(Context& ctx, int q);
 // The position among 1 to n of choice_order that shows the file's choice 1 (0 if none).
 int right_position(const LoadedTest& test, int n);
 // The praise tune of a right answer from two draws in [0, 1): "O", the octave digit (the

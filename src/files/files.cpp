@@ -187,6 +187,7 @@ int FileTable::write_text(int number, std::string_view text) {
 }
 
 int FileTable::write_bytes(int number, std::string_view bytes) {
+  failure_errno_ = 0;
   auto it = files_.find(number);
   if (it == files_.end() || it->second.mode != 'O') return kErrBadFileNumber;
   OpenFile& f = it->second;

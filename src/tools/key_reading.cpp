@@ -70,13 +70,16 @@ struct ChoicesSeen {
 
 // The exam file's lines against one form: position i's first line starts with "###:" and
 // holds its question's first text line, its choice lines "    a) ..." follow; the key block,
-// when there, holds its key lines.
+// when there, holds its key lines. The key's texts hold a UTF-8 test's own characters; a file
+// that is not UTF-8 (CP437, or ASCII alone) shows their nearest CP437 letters, given as
+// nearest (empty for a UTF-8 file).
 struct Mismatch {
   std::string why;               // empty when the file fits the form
   bool other_questions = false;  // a position shows another question, or is missing
 };
 Mismatch exam_mismatch(const std::vector<std::string_view>& lines, const ReadKey& key,
-                       const ReadFormKey& form, const std::string& exam, ChoicesSeen& seen) {
+                       const std::vector<std::string>& nearest, const ReadFormKey& form,
+                       const std::string& exam, ChoicesSeen& seen) {
   const auto n = static_cast<std::size_t>(key.choice_count);
   const bool compare_choices = key.choice_count <= kDistinctDigits;
   std::size_t at = 0;
@@ -89,7 +92,7 @@ Mismatch exam_mismatch(const std::vector<std::string_view>& lines, const ReadKey
     if (at == lines.size()) return {"position " + std::to_string(i) + " is missing", true};
     const std::string_view shown = blank_trimmed(lines[at++].substr(mark.size()));
     const auto q = static_cast<std::size_t>(form.questions[static_cast<std::size_t>(i - 1)]);
-    if (!shown.empty() && shown != key.texts[q - 1])
+    if (!shown.empty() && shown != key.texts[q - 1] && (nearest.empty() || shown != nearest[q - 1]))
       return {"position " + std::to_string(i) + " shows another question", true};
     while (at < lines.size() && !lines[at].empty() && lines[at].substr(0, 7) != "    a) ") ++at;
     for (std::size_t k = 0; k < n; ++k, ++at) {
@@ -363,6 +366,18 @@ bool check_exam_files(const std::string& key_path, const ReadKey& key, std::stri
   bool named_by_key = false;
   const ExamGroups groups = exam_groups(folder, path.filename().string(), key, named_by_key);
   const auto n = static_cast<std::size_t>(key.choice_count);
+  // The key's texts as a CP437 exam file shows them, made when such a file is first met.
+  std::vector<std::string> nearest;
+  const auto nearest_texts = [&]() -> const std::vector<std::string>& {
+    if (nearest.empty()) {
+      for (std::string cp437 : key.texts) {
+        cp437.resize(utf8_to_cp437_in_place(cp437.data(), cp437.size()));
+        nearest.push_back(cp437_to_utf8(cp437));
+      }
+    }
+    return nearest;
+  };
+  const std::vector<std::string> none;
   for (const auto& [group, files] : groups) {
     ChoicesSeen seen;
     seen.text.resize(static_cast<std::size_t>(key.question_count) * n);
@@ -379,12 +394,14 @@ bool check_exam_files(const std::string& key_path, const ReadKey& key, std::stri
       std::vector<std::string> converted;
       const bool ascii =
           std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-      if (!ascii && !is_utf8_beyond_ascii(bytes)) {
+      const bool utf8 = !ascii && is_utf8_beyond_ascii(bytes);
+      if (!ascii && !utf8) {
         converted.reserve(lines.size());
         for (const std::string_view line : lines) converted.push_back(cp437_to_utf8(line));
         lines.assign(converted.begin(), converted.end());
       }
-      const Mismatch mismatch = exam_mismatch(lines, key, form, file->second, seen);
+      const Mismatch mismatch =
+          exam_mismatch(lines, key, utf8 ? none : nearest_texts(), form, file->second, seen);
       // Files found by their shape alone are this key's only when they show its questions.
       if (!named_by_key && mismatch.other_questions) break;
       if (!mismatch.why.empty()) {

@@ -2,6 +2,7 @@
 // one printed form of a small test, byte for byte as committed under golden/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,6 +75,84 @@ TEST(Golden, ExamFilesInBothSets) {
   EXPECT_NE(cp437.find("Qui a fond\x82 Qu\x82"
                        "bec en 1608?\r\n"),
             std::string::npos);
+}
+
+// A UTF-8 test of characters CP437 lacks (Á, À, Ő, "…", curly quotes, €, ‰): a UTF-8 exam file
+// and the key manifest keep each as the teacher wrote it, while the screen and a CP437 exam
+// file show its nearest CP437 letters. The two sets differ only in those characters.
+TEST(Golden, AUtf8TestKeepsItsOwnCharactersInUtf8ExamFiles) {
+  const std::filesystem::path unicode = kGolden / "unicode";
+  for (const std::string set : {"cp437", "utf8"}) {
+    TempDir out;
+    const std::vector<std::string> args = {
+        "--seed",          "3", "--drive", "A=" + unicode.string(), "--drive", "B=" + out.str(),
+        "--exam-encoding", set};
+    run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}", args);
+    const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"};
+    EXPECT_EQ(out.names(), names) << set;
+    for (const std::string& name : names) {
+      const std::string expected = read_bytes(unicode / set / name);
+      ASSERT_FALSE(expected.empty()) << set << " " << name;
+      EXPECT_EQ(read_bytes(out / name), expected) << set << " " << name;
+    }
+  }
+  const std::string key = read_bytes(unicode / "utf8" / "FREN_KEY.CSV");
+  EXPECT_EQ(read_bytes(unicode / "cp437" / "FREN_KEY.CSV"), key);
+  EXPECT_NE(key.find(",O\xC3\xB9 \xC3\x81lvar N\xC3\xBA\xC3\xB1"
+                     "ez Cabeza de Vaca \xC3\xA9"
+                     "choua-t-il\xE2\x80\xA6?,"),
+            std::string::npos)
+      << key;
+  EXPECT_NE(key.find(",Combien l\xE2\x80\x99"
+                     "exp\xC3\xA9"
+                     "dition co\xC3\xBBta-t-elle ?,"),
+            std::string::npos)
+      << key;
+
+  const std::vector<std::string> utf8 = split_crlf(read_bytes(unicode / "utf8" / "FREN_A.EXM"));
+  const std::vector<std::string> cp437 = split_crlf(read_bytes(unicode / "cp437" / "FREN_A.EXM"));
+  ASSERT_EQ(utf8.size(), cp437.size());
+  const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  const struct {
+    std::string own, nearest;
+  } lines[] = {
+      {"L\xE2\x80\x99"
+       "Am\xC3\xA9rique \xE2\x80\x93 1528\xE2\x80\xA6 Form A" +
+           std::string(28, ' ') + "Page  1",
+       "L'Am\x82rique - 1528... Form A" + std::string(28, ' ') + "Page  1"},
+      {"  2: O\xC3\xB9 \xC3\x81lvar N\xC3\xBA\xC3\xB1"
+       "ez Cabeza de Vaca \xC3\xA9"
+       "choua-t-il\xE2\x80\xA6?",
+       "  2: O\x97 Alvar N\xA3\xA4"
+       "ez Cabeza de Vaca \x82"
+       "choua-t-il...?"},
+      {"    c) \xC3\x96"
+       "d\xC3\xB6n \xC5\x90ry",
+       "    c) \x99"
+       "d\x94n \x99ry"},
+      {"    a) \xE2\x80\x9CJacques\xE2\x80\x9D Cartier", "    a) \"Jacques\" Cartier"},
+      {"    c) \xC3\x80 Terre-Neuve   ", "    c) A Terre-Neuve   "},
+      {"    a) 1 000 \xE2\x82\xAC", "    a) 1 000 EUR"},
+      {"    b) Rien\xE2\x80\xA6", "    b) Rien..."},
+  };
+  for (const auto& line : lines) {
+    EXPECT_TRUE(has(utf8, line.own)) << line.own;
+    EXPECT_TRUE(has(cp437, line.nearest)) << line.nearest;
+  }
+
+  // The screen shows the nearest letters (CP437's own ú, ñ and Ö stay).
+  const auto screen =
+      run_headless(into_test("1") + "{SNAP}", {"--seed", "3", "--drive", "A=" + unicode.string()});
+  ASSERT_FALSE(screen.screens.empty());
+  EXPECT_EQ(screen_row(screen.screens[0], 7), "   A) \"Jacques\" Cartier");
+  EXPECT_EQ(screen_row(screen.screens[0], 8),
+            "   B) Alvar N\xC3\xBA\xC3\xB1"
+            "ez Cabeza de Vaca");
+  EXPECT_EQ(screen_row(screen.screens[0], 9),
+            "   C) \xC3\x96"
+            "d\xC3\xB6n \xC3\x96ry");
 }
 
 // The UTF-8 manifest is what a spreadsheet or a CSV library reads: here Python's csv module,

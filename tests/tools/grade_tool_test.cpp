@@ -575,5 +575,58 @@ TEST_F(Grade, ManifestsAndExamFilesOfEitherEncoding) {
   }
 }
 
+// The key of a UTF-8 test holds the test's own characters (Álvar, "…"): it grades the untouched
+// exam files of either encoding, a CP437 file showing the nearest letters (Alvar, "..."). A
+// changed question text is refused in both, and so is a UTF-8 file that shows a nearest letter
+// for the character itself, or a swapped pair of choice lines.
+TEST_F(Grade, TheKeyOfAUtf8TestGradesExamFilesOfEitherEncoding) {
+  const auto unicode = std::filesystem::path(ZF_TEST_SOURCE_DIR) / "exams" / "golden" / "unicode";
+  const std::string own_alvar = "\xC3\x81lvar";
+  for (const std::string set : {"cp437", "utf8"}) {
+    TempDir out;
+    run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}",
+                 {"--seed", "3", "--drive", "A=" + unicode.string(), "--drive", "B=" + out.str(),
+                  "--exam-encoding", set});
+    const std::string key = (out / "FREN_KEY.CSV").string();
+    ASSERT_NE(read_bytes(key).find(own_alvar), std::string::npos) << set;
+    write_bytes(out / "ANS.CSV", "student,form,answers\r\nann,A,BAA\r\nbob,B,ACC\r\n");
+    const std::vector<std::string> args = {"--grade", key, (out / "ANS.CSV").string()};
+    const ToolRun graded = run_tool(args);
+    EXPECT_EQ(graded.status, 0) << set << " " << graded.err;
+    EXPECT_NE(graded.out.find("ann,A,3,0,0,100.0"), std::string::npos) << graded.out;
+
+    const std::string exam = read_bytes(out / "FREN_A.EXM");
+    const std::string alvar = set == "utf8" ? own_alvar : "Alvar";
+    const std::size_t at = exam.find("  2: O");
+    ASSERT_NE(at, std::string::npos) << set;
+    const std::size_t name = exam.find(alvar, at);
+    ASSERT_NE(name, std::string::npos) << set;
+    std::vector<std::string> changes = {"Alonso"};
+    if (set == "utf8") changes.push_back("Alvar");
+    for (const std::string& change : changes) {
+      std::string changed = exam;
+      changed.replace(name, alvar.size(), change);
+      write_bytes(out / "FREN_A.EXM", changed);
+      const ToolRun refused = run_tool(args);
+      EXPECT_EQ(refused.status, 2) << set << " " << change;
+      EXPECT_EQ(refused.err,
+                key + ": does not match FREN_A.EXM: position 2 shows another question\n")
+          << set << " " << change;
+    }
+    std::vector<std::string> lines = split_crlf(exam);
+    std::size_t a = 0;
+    while (a < lines.size() && lines[a].rfind("    a) ", 0) != 0) ++a;
+    ASSERT_LT(a + 1, lines.size());
+    std::swap(lines[a][4], lines[a + 1][4]);
+    std::swap(lines[a], lines[a + 1]);
+    std::string swapped;
+    for (const std::string& line : lines) swapped += line + "\r\n";
+    write_bytes(out / "FREN_A.EXM", swapped);
+    const ToolRun refused = run_tool(args);
+    EXPECT_EQ(refused.status, 2) << set;
+    EXPECT_NE(refused.err.find(" reads otherwise on "), std::string::npos) << refused.err;
+  }
+}
+
 }  // namespace
 }  // namespace zf::test
