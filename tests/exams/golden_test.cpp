@@ -41,25 +41,30 @@ TEST(Golden, ThreeExamFilesAndOnePrintedForm) {
   EXPECT_EQ(read_bytes(paper_folder / "FREN_KEY.CSV"), read_bytes(kGolden / "PRINTER_KEY.CSV"));
 }
 
-// A test of accented letters and box signs written as exam files in both sets: the CP437 files
-// hold the test's bytes, the UTF-8 files each character as UTF-8 with the same CR LF line ends,
-// and the key manifest is the same UTF-8 in both.
-TEST(Golden, ExamFilesInBothSets) {
-  const std::filesystem::path accented = kGolden / "accented";
+// Two forms of folder's FREN.TST (seed 3) written in each set give the files of folder/SET.
+void expect_golden_sets(const std::filesystem::path& folder) {
   for (const std::string set : {"cp437", "utf8"}) {
     TempDir out;
     const std::vector<std::string> args = {
-        "--seed",          "3", "--drive", "A=" + accented.string(), "--drive", "B=" + out.str(),
+        "--seed",          "3", "--drive", "A=" + folder.string(), "--drive", "B=" + out.str(),
         "--exam-encoding", set};
     run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}", args);
     const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"};
     EXPECT_EQ(out.names(), names) << set;
     for (const std::string& name : names) {
-      const std::string expected = read_bytes(accented / set / name);
+      const std::string expected = read_bytes(folder / set / name);
       ASSERT_FALSE(expected.empty()) << set << " " << name;
       EXPECT_EQ(read_bytes(out / name), expected) << set << " " << name;
     }
   }
+}
+
+// A test of accented letters and box signs written as exam files in both sets: the CP437 files
+// hold the test's bytes, the UTF-8 files each character as UTF-8 with the same CR LF line ends,
+// and the key manifest is the same UTF-8 in both.
+TEST(Golden, ExamFilesInBothSets) {
+  const std::filesystem::path accented = kGolden / "accented";
+  expect_golden_sets(accented);
   EXPECT_EQ(read_bytes(accented / "cp437" / "FREN_KEY.CSV"),
             read_bytes(accented / "utf8" / "FREN_KEY.CSV"));
   // Only characters differ: as many lines, each ended by CR LF, and the form feed-free files
@@ -82,20 +87,7 @@ TEST(Golden, ExamFilesInBothSets) {
 // file show its nearest CP437 letters. The two sets differ only in those characters.
 TEST(Golden, AUtf8TestKeepsItsOwnCharactersInUtf8ExamFiles) {
   const std::filesystem::path unicode = kGolden / "unicode";
-  for (const std::string set : {"cp437", "utf8"}) {
-    TempDir out;
-    const std::vector<std::string> args = {
-        "--seed",          "3", "--drive", "A=" + unicode.string(), "--drive", "B=" + out.str(),
-        "--exam-encoding", set};
-    run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}", args);
-    const std::vector<std::string> names = {"FREN_A.EXM", "FREN_B.EXM", "FREN_KEY.CSV"};
-    EXPECT_EQ(out.names(), names) << set;
-    for (const std::string& name : names) {
-      const std::string expected = read_bytes(unicode / set / name);
-      ASSERT_FALSE(expected.empty()) << set << " " << name;
-      EXPECT_EQ(read_bytes(out / name), expected) << set << " " << name;
-    }
-  }
+  expect_golden_sets(unicode);
   const std::string key = read_bytes(unicode / "utf8" / "FREN_KEY.CSV");
   EXPECT_EQ(read_bytes(unicode / "cp437" / "FREN_KEY.CSV"), key);
   EXPECT_NE(key.find(",O\xC3\xB9 \xC3\x81lvar N\xC3\xBA\xC3\xB1"
