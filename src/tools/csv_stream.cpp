@@ -139,48 +139,73 @@ std::uint32_t splitting_bytes(const char* at) {
 #endif
 }
 
-// The marks of the splitting bytes in the first piece from at that has one, at moved to that
-// piece and width set to its length: 16 bytes, or the few before size. 0 when there is none
-// before size, or before limit.
-std::uint32_t narrow_marks(const char* text, std::size_t size, std::size_t limit, std::size_t& at,
-                           std::size_t& width) {
-  for (; at + 16 <= size; at += 16) {
-    if (at > limit) return 0;
-    const std::uint32_t marks = splitting_bytes(text + at);
-    if (marks != 0) {
-      width = 16;
-      return marks;
+// What one look along a line found: where it ends, where its first commas stand, whether it
+// holds a quote.
+struct LineShape {
+  static constexpr std::size_t kCommas = 15;
+  std::size_t end = std::string_view::npos;  // its CR LF or LF; npos: none held, or a lone CR
+  std::size_t commas = 0;                    // how many, counted on past kCommas
+  std::uint32_t comma[kCommas];              // from the line's start
+  bool quoted = false;
+};
+
+// Takes the splitting bytes marked from at of the line from from: true once its end is found,
+// or a CR that ends no line (end left npos).
+[[gnu::always_inline]] inline bool take(LineShape& shape, std::uint32_t marks, std::size_t at,
+                                        const char* text, std::size_t from, std::size_t size) {
+  for (; marks != 0; marks &= marks - 1) {
+    const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(marks));
+    const char c = text[i];
+    if (c == ',') {
+      if (shape.commas < LineShape::kCommas)
+        shape.comma[shape.commas] = static_cast<std::uint32_t>(i - from);
+      ++shape.commas;
+    } else if (c == '"') {
+      shape.quoted = true;
+    } else {
+      // The one CR a line may hold stands just before its LF.
+      if (c == '\n' || (i + 1 < size && text[i + 1] == '\n')) shape.end = i;
+      return true;
     }
+  }
+  return false;
+}
+
+// Looks along the line from from, at is where to go on: 16 bytes at a time, the last few one by
+// one, no further than limit.
+void narrow_shape(const char* text, std::size_t from, std::size_t at, std::size_t size,
+                  std::size_t limit, LineShape& shape) {
+  for (; at + 16 <= size; at += 16) {
+    if (at > limit) return;
+    const std::uint32_t marks = splitting_bytes(text + at);
+    if (marks != 0 && take(shape, marks, at, text, from, size)) return;
   }
   std::uint32_t marks = 0;
   for (std::size_t i = at; i < size; ++i)
     marks |= std::uint32_t{kSplitting.at[static_cast<unsigned char>(text[i])]} << (i - at);
-  width = size - at;
-  return marks;
+  take(shape, marks, at, text, from, size);
 }
 
 #if defined(ZF_SPLIT_AVX2)
 // The same 32 bytes at a time, on a processor with AVX2.
-__attribute__((target("avx2"))) std::uint32_t wide_marks(const char* text, std::size_t size,
-                                                         std::size_t limit, std::size_t& at,
-                                                         std::size_t& width) {
+__attribute__((target("avx2"))) void wide_shape(const char* text, std::size_t from,
+                                                std::size_t size, std::size_t limit,
+                                                LineShape& shape) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i comma = _mm256_set1_epi8(',');
   const __m256i quote = _mm256_set1_epi8('"');
+  std::size_t at = from;
   for (; at + 32 <= size; at += 32) {
-    if (at > limit) return 0;
+    if (at > limit) return;
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
     const __m256i marks = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(bytes, cr)),
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, comma), _mm256_cmpeq_epi8(bytes, quote)));
     const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(marks));
-    if (bits != 0) {
-      width = 32;
-      return bits;
-    }
+    if (bits != 0 && take(shape, bits, at, text, from, size)) return;
   }
-  return narrow_marks(text, size, limit, at, width);
+  narrow_shape(text, from, at, size, limit, shape);
 }
 #endif
 
@@ -193,49 +218,40 @@ bool CsvStream::split_line(CsvLine& record) {
   const char* const text = text_.data();
   const std::size_t size = text_.size();
   const std::size_t limit = pos_ + CsvReader::kMaxField;
-  std::size_t field_start = pos_;
-  bool quoted = false;
-  std::size_t body_end = std::string_view::npos;  // where the line's CR LF or LF is
-  for (std::size_t at = pos_, width = 0; body_end == std::string_view::npos; at += width) {
+  LineShape shape;
 #if defined(ZF_SPLIT_AVX2)
-    std::uint32_t marks = wide_ ? wide_marks(text, size, limit, at, width)
-                                : narrow_marks(text, size, limit, at, width);
+  if (wide_) {
+    wide_shape(text, pos_, size, limit, shape);
+  } else {
+    narrow_shape(text, pos_, pos_, size, limit, shape);
+  }
 #else
-    std::uint32_t marks = narrow_marks(text, size, limit, at, width);
+  narrow_shape(text, pos_, pos_, size, limit, shape);
 #endif
-    if (marks == 0) break;
-    for (; marks != 0; marks &= marks - 1) {
-      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(marks));
-      const char c = text[i];
-      if (c == ',') {
-        if (quoted) continue;
-        if (record.fields.size() + 1 >= CsvReader::kMaxFields) break;
-        record.fields.emplace_back(text + field_start, i - field_start);
-        field_start = i + 1;
-      } else if (c == '"') {
-        quoted = true;
-      } else {
-        // The one CR a line may hold stands just before its LF.
-        if (c == '\n' || (i + 1 < size && text[i + 1] == '\n')) body_end = i;
-        break;
-      }
+  const std::size_t end = shape.end;
+  if (end == std::string_view::npos || end - pos_ > CsvReader::kMaxField) return false;
+  record.line = line_;
+  record.quoted = shape.quoted;
+  if (shape.quoted) {
+    if (!split_quoted_line(pos_, end, record)) {
+      record.fields.clear();
+      record.line = 0;
+      return false;
     }
-    if (marks != 0) break;
-  }
-  if (body_end != std::string_view::npos && body_end - pos_ <= CsvReader::kMaxField) {
-    record.line = line_;
-    if (quoted) record.fields.clear();
-    if (quoted ? split_quoted_line(pos_, body_end, record)
-               : (record.fields.emplace_back(text + field_start, body_end - field_start), true)) {
-      pos_ = body_end + (text[body_end] == '\r' ? 2 : 1);
-      ++line_;
-      return true;
+  } else if (shape.commas <= LineShape::kCommas) {
+    std::size_t start = pos_;
+    for (std::size_t k = 0; k < shape.commas; ++k) {
+      const std::size_t comma = pos_ + shape.comma[k];
+      record.fields.emplace_back(text + start, comma - start);
+      start = comma + 1;
     }
+    record.fields.emplace_back(text + start, end - start);
+  } else {
+    split_plain(pos_, end, record);
   }
-  record.fields.clear();
-  record.error.clear();
-  record.line = 0;
-  return false;
+  pos_ = end + (text[end] == '\r' ? 2 : 1);
+  ++line_;
+  return true;
 }
 
 // Where the record starting at from ends (after its line end), as CsvReader reads it; npos when
@@ -369,6 +385,7 @@ bool CsvStream::next(CsvLine& record) {
   record.fields.clear();
   record.error.clear();
   record.line = 0;
+  record.quoted = false;
   for (;;) {
     // Empty lines give no record; a CR at the end of what is held may be half of a CR LF.
     while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) {
@@ -387,6 +404,7 @@ bool CsvStream::next(CsvLine& record) {
     }
     if (pos_ >= text_.size()) return false;
     record.line = line_;
+    record.quoted = true;
     const std::string_view region = text_.substr(pos_, end - pos_);
     if (region.front() == '"' || region.find(",\"") != std::string_view::npos) {
       parse_quoted(pos_, end, record);

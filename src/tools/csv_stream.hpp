@@ -20,6 +20,9 @@ struct CsvLine {
   std::size_t line = 0;
   std::vector<std::string_view> fields;
   std::string error;
+  // False for a line that held no quote and ended in LF or CR LF: then no field holds a comma,
+  // a quote, CR or LF.
+  bool quoted = false;
 };
 
 class CsvStream {

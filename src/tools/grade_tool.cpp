@@ -193,24 +193,46 @@ bool answers_of(std::string_view field, const ReadKey& key, std::uint8_t* answer
 }
 
 // A hash of a student's name, its bytes taken eight at a time.
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
 std::uint64_t name_hash(std::string_view name) {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
-  std::uint64_t h = name.size() * kMix;
-  std::size_t at = 0;
-  for (; at + 8 <= name.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + at, 8);
-    h = (h ^ word) * kMix;
-    h ^= h >> 29;
-  }
-  if (at < name.size()) {
+  const char* const p = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t h = n * kMix;
+  if (n >= 8) {
+    std::size_t at = 0;
+    for (; at + 8 < n; at += 8) {
+      h = (h ^ word_at(p + at)) * kMix;
+      h ^= h >> 29;
+    }
+    // The last eight bytes, over part of the word before when the length is no multiple of 8.
+    h = (h ^ word_at(p + n - 8)) * kMix;
+  } else {
     std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, name.size() - at);
+    for (std::size_t i = 0; i < n; ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
     h = (h ^ word) * kMix;
   }
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93u;
   return h ^ (h >> 32);
+}
+
+// Copies n bytes, a short run without a call.
+void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    const std::uint64_t head = word_at(from);
+    const std::uint64_t tail = word_at(from + n - 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
 // The students graded so far, each with the line of its sheet: the line and the name held once
@@ -301,7 +323,7 @@ class StudentLines {
     const auto length = static_cast<std::uint32_t>(student.size());
     std::memcpy(at, &kept_line, 4);
     std::memcpy(at + 4, &length, 4);
-    std::memcpy(at + 8, student.data(), student.size());
+    copy_bytes(at + 8, student.data(), student.size());
     const std::uint64_t place =
         (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockShift) | block.used;
     block.used += need;
@@ -338,6 +360,16 @@ struct QuotedBytes {
 };
 constexpr QuotedBytes kQuotedBytes;
 
+// The bytes a formula may start with after apostrophes (csv_formula_start), the apostrophe too.
+struct GuardStarts {
+  bool at[256] = {};
+  constexpr GuardStarts() {
+    for (const char c : {'\'', '=', '+', '-', '@', '\t', '\r'})
+      at[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr GuardStarts kGuardStarts;
+
 // The sheets' table, written as they come: to OUT.CSV through its temporary, or to standard
 // output, in pieces of about kOutPiece.
 class SheetTable {
@@ -367,7 +399,7 @@ class SheetTable {
         rows_ = std::make_unique_for_overwrite<char[]>(room_);
       }
     }
-    char* at = put_name(rows_.get() + used_, s.student);
+    char* at = put_name(rows_.get() + used_, s.student, s.plain_student);
     *at++ = ',';
     *at++ = s.form;
     at = put(at, numbers_[static_cast<std::size_t>(s.correct)]);
@@ -406,22 +438,44 @@ class SheetTable {
     return at + c.size;
   }
   // The name as append_csv_field writes it.
-  static char* put_name(char* at, std::string_view name) {
-    const bool guarded = csv_formula_start(name);
-    bool quoted = false;
-    for (const char c : name) quoted |= kQuotedBytes.at[static_cast<unsigned char>(c)];
-    if (quoted) *at++ = '"';
-    if (guarded) *at++ = '\'';
-    if (!quoted) {
-      std::memcpy(at, name.data(), name.size());
+  static char* put_name(char* at, std::string_view name, bool plain) {
+    const bool guarded = !name.empty() && kGuardStarts.at[static_cast<unsigned char>(name[0])] &&
+                         csv_formula_start(name);
+    if (plain || !needs_quotes(name)) {
+      if (guarded) *at++ = '\'';
+      copy_bytes(at, name.data(), name.size());
       return at + name.size();
     }
+    *at++ = '"';
+    if (guarded) *at++ = '\'';
     for (const char c : name) {
       if (c == '"') *at++ = '"';
       *at++ = c;
     }
     *at++ = '"';
     return at;
+  }
+  // Whether the name holds a comma, a quote, CR or LF: eight bytes at a time.
+  static bool needs_quotes(std::string_view name) {
+    const char* const p = name.data();
+    const std::size_t n = name.size();
+    if (n < 8) {
+      bool quoted = false;
+      for (const char c : name) quoted |= kQuotedBytes.at[static_cast<unsigned char>(c)];
+      return quoted;
+    }
+    for (std::size_t at = 0;; at += 8) {
+      if (at + 8 > n) at = n - 8;
+      if (holds_quoted(word_at(p + at))) return true;
+      if (at + 8 == n) return false;
+    }
+  }
+  static bool holds_quoted(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return (zero_byte(word ^ (kOnes * ',')) | zero_byte(word ^ (kOnes * '"')) |
+            zero_byte(word ^ (kOnes * '\r')) | zero_byte(word ^ (kOnes * '\n'))) != 0;
   }
 
   std::ostream& out_;
@@ -494,14 +548,15 @@ class PositionCounts {
         rights_((static_cast<std::size_t>(key.question_count) + 1) * forms_ * padded_, 0),
         rights_added_((static_cast<std::size_t>(key.question_count) + 1) * forms_, 0),
         letters_(forms_ * choices_ * padded_, 0),
-        letters_added_(forms_, 0) {}
+        letters_added_(forms_, 0),
+        add_(count_adder(choices_)) {}
 
   // A sheet of the form's index f with the score; its row of the tally is there.
   void add(std::size_t f, std::size_t score, const std::uint8_t* answers) {
     const std::size_t block = score * forms_ + f;
-    add_rights(rights_.data() + block * padded_, answers, right_ + f * padded_, padded_);
+    add_(rights_.data() + block * padded_, letters_.data() + f * choices_ * padded_, answers,
+         right_ + f * padded_, choices_, padded_);
     if (++rights_added_[block] == kMostAdded) fold_rights(block);
-    add_letters(letters_.data() + f * choices_ * padded_, answers, choices_, padded_);
     if (++letters_added_[f] == kMostAdded) fold_letters(f);
   }
   void fold_all() {
@@ -550,6 +605,7 @@ class PositionCounts {
   std::vector<std::uint16_t> rights_added_;   // [score * forms + f]: sheets since the fold
   std::vector<std::uint8_t> letters_;         // [(f * choices + letter) * padded + i]
   std::vector<std::uint16_t> letters_added_;  // [f]
+  CountAdder add_;
 };
 
 }  // namespace
@@ -659,6 +715,7 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
     GradedSheet sheet;
     sheet.line = record.line;
     sheet.student = student_name;
+    sheet.plain_student = !record.quoted;
     sheet.form = sheet_form->letter;
     sheet.correct = score.correct;
     sheet.blank = score.blank;

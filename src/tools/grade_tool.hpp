@@ -20,6 +20,7 @@ class CsvStream;
 struct GradedSheet {
   std::size_t line = 0;
   std::string_view student;  // without the blanks around it
+  bool plain_student = false;  // the student holds no comma, quote, CR or LF
   char form = 'A';
   int correct = 0;
   int wrong = 0;

@@ -44,17 +44,22 @@ int sum_of(__m128i counts) {
   return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
 }
 
-// add_letters for a number of choices known when compiled: the letters held in registers.
+// add_counts 16 positions at a time; kChoices is the number of choices when it is known as
+// the code is made (the letters then stand in registers), else 0.
 template <std::size_t kChoices>
-void add_each_letter(std::uint8_t* counts, const std::uint8_t* answers, std::size_t padded) {
-  __m128i letters[kChoices];
-  for (std::size_t letter = 0; letter < kChoices; ++letter)
-    letters[letter] = _mm_set1_epi8(static_cast<char>(letter));
+void narrow_counts(std::uint8_t* rights, std::uint8_t* letters, const std::uint8_t* answers,
+                   const std::uint8_t* right, std::size_t choices, std::size_t padded) {
+  const std::size_t n = kChoices != 0 ? kChoices : choices;
+  const __m128i one = _mm_set1_epi8(1);
   for (std::size_t i = 0; i < padded; i += 16) {
     const __m128i given = load(answers + i);
-    for (std::size_t letter = 0; letter < kChoices; ++letter) {
-      std::uint8_t* const at = counts + letter * padded + i;
-      store(at, _mm_sub_epi8(load(at), _mm_cmpeq_epi8(given, letters[letter])));
+    // A compare gives -1 where it holds: subtracting it counts one.
+    store(rights + i, _mm_sub_epi8(load(rights + i), _mm_cmpeq_epi8(given, load(right + i))));
+    __m128i letter = _mm_setzero_si128();
+    std::uint8_t* at = letters + i;
+    for (std::size_t l = 0; l < n; ++l, at += padded) {
+      store(at, _mm_sub_epi8(load(at), _mm_cmpeq_epi8(given, letter)));
+      letter = _mm_add_epi8(letter, one);
     }
   }
 }
@@ -121,50 +126,18 @@ ZF_AVX2 SheetScore wide_score_of(const std::uint8_t* answers, const std::uint8_t
   return score;
 }
 
-ZF_AVX2 void wide_add_rights(std::uint8_t* counts, const std::uint8_t* answers,
-                             const std::uint8_t* right, std::size_t padded) {
-  for (std::size_t i = 0; i < padded; i += 32)
-    store32(counts + i, _mm256_sub_epi8(load32(counts + i),
-                                        _mm256_cmpeq_epi8(load32(answers + i), load32(right + i))));
-}
-
 template <std::size_t kChoices>
-ZF_AVX2 void wide_add_each_letter(std::uint8_t* counts, const std::uint8_t* answers,
-                                  std::size_t padded) {
-  __m256i letters[kChoices];
-  for (std::size_t letter = 0; letter < kChoices; ++letter)
-    letters[letter] = _mm256_set1_epi8(static_cast<char>(letter));
-  for (std::size_t i = 0; i < padded; i += 32) {
-    const __m256i given = load32(answers + i);
-    for (std::size_t letter = 0; letter < kChoices; ++letter) {
-      std::uint8_t* const at = counts + letter * padded + i;
-      store32(at, _mm256_sub_epi8(load32(at), _mm256_cmpeq_epi8(given, letters[letter])));
-    }
-  }
-}
-
-ZF_AVX2 void wide_add_letters(std::uint8_t* counts, const std::uint8_t* answers,
-                              std::size_t choices, std::size_t padded) {
-  switch (choices) {
-    case 2:
-      return wide_add_each_letter<2>(counts, answers, padded);
-    case 3:
-      return wide_add_each_letter<3>(counts, answers, padded);
-    case 4:
-      return wide_add_each_letter<4>(counts, answers, padded);
-    case 5:
-      return wide_add_each_letter<5>(counts, answers, padded);
-    case 6:
-      return wide_add_each_letter<6>(counts, answers, padded);
-    default:
-      break;
-  }
+ZF_AVX2 void wide_counts(std::uint8_t* rights, std::uint8_t* letters, const std::uint8_t* answers,
+                         const std::uint8_t* right, std::size_t choices, std::size_t padded) {
+  const std::size_t n = kChoices != 0 ? kChoices : choices;
   const __m256i one = _mm256_set1_epi8(1);
   for (std::size_t i = 0; i < padded; i += 32) {
     const __m256i given = load32(answers + i);
+    store32(rights + i,
+            _mm256_sub_epi8(load32(rights + i), _mm256_cmpeq_epi8(given, load32(right + i))));
     __m256i letter = _mm256_setzero_si256();
-    std::uint8_t* at = counts + i;
-    for (std::size_t l = 0; l < choices; ++l, at += padded) {
+    std::uint8_t* at = letters + i;
+    for (std::size_t l = 0; l < n; ++l, at += padded) {
       store32(at, _mm256_sub_epi8(load32(at), _mm256_cmpeq_epi8(given, letter)));
       letter = _mm256_add_epi8(letter, one);
     }
@@ -248,57 +221,38 @@ SheetScore score_of(const std::uint8_t* answers, const std::uint8_t* right, std:
   return score;
 }
 
-void add_rights(std::uint8_t* counts, const std::uint8_t* answers, const std::uint8_t* right,
-                std::size_t padded, bool narrow) {
-#if defined(ZF_SHEETS_AVX2)
-  if (wide(narrow)) return wide_add_rights(counts, answers, right, padded);
-#endif
-#if defined(__SSE2__)
-  for (std::size_t i = 0; i < padded; i += 16)
-    store(counts + i,
-          _mm_sub_epi8(load(counts + i), _mm_cmpeq_epi8(load(answers + i), load(right + i))));
-#else
-  for (std::size_t i = 0; i < padded; ++i)
-    counts[i] = static_cast<std::uint8_t>(counts[i] + (answers[i] == right[i]));
-#endif
+#if !defined(__SSE2__)
+namespace {
+void one_by_one_counts(std::uint8_t* rights, std::uint8_t* letters, const std::uint8_t* answers,
+                       const std::uint8_t* right, std::size_t choices, std::size_t padded) {
+  for (std::size_t i = 0; i < padded; ++i) {
+    rights[i] = static_cast<std::uint8_t>(rights[i] + (answers[i] == right[i]));
+    for (std::size_t letter = 0; letter < choices; ++letter)
+      letters[letter * padded + i] =
+          static_cast<std::uint8_t>(letters[letter * padded + i] + (answers[i] == letter));
+  }
 }
+}  // namespace
+#endif
 
-void add_letters(std::uint8_t* counts, const std::uint8_t* answers, std::size_t choices,
-                 std::size_t padded, bool narrow) {
+CountAdder count_adder(std::size_t choices, bool narrow) {
+  // Made for each number of choices up to 6; more take the loop over them.
+  const std::size_t known = choices <= 6 ? choices : 0;
 #if defined(ZF_SHEETS_AVX2)
-  if (wide(narrow)) return wide_add_letters(counts, answers, choices, padded);
+  static constexpr CountAdder kWide[] = {wide_counts<0>, wide_counts<1>, wide_counts<2>,
+                                         wide_counts<3>, wide_counts<4>, wide_counts<5>,
+                                         wide_counts<6>};
+  if (wide(narrow)) return kWide[known];
 #endif
 #if defined(__SSE2__)
-  switch (choices) {
-    case 2:
-      return add_each_letter<2>(counts, answers, padded);
-    case 3:
-      return add_each_letter<3>(counts, answers, padded);
-    case 4:
-      return add_each_letter<4>(counts, answers, padded);
-    case 5:
-      return add_each_letter<5>(counts, answers, padded);
-    case 6:
-      return add_each_letter<6>(counts, answers, padded);
-    default:
-      break;
-  }
-  const __m128i one = _mm_set1_epi8(1);
-  for (std::size_t i = 0; i < padded; i += 16) {
-    const __m128i given = load(answers + i);
-    __m128i letter = _mm_setzero_si128();
-    std::uint8_t* at = counts + i;
-    for (std::size_t l = 0; l < choices; ++l, at += padded) {
-      store(at, _mm_sub_epi8(load(at), _mm_cmpeq_epi8(given, letter)));
-      letter = _mm_add_epi8(letter, one);
-    }
-  }
+  static constexpr CountAdder kNarrow[] = {narrow_counts<0>, narrow_counts<1>, narrow_counts<2>,
+                                           narrow_counts<3>, narrow_counts<4>, narrow_counts<5>,
+                                           narrow_counts<6>};
+  return kNarrow[known];
 #else
-  for (std::size_t letter = 0; letter < choices; ++letter) {
-    std::uint8_t* at = counts + letter * padded;
-    for (std::size_t i = 0; i < padded; ++i)
-      at[i] = static_cast<std::uint8_t>(at[i] + (answers[i] == letter));
-  }
+  (void)narrow;
+  (void)known;
+  return one_by_one_counts;
 #endif
 }
 

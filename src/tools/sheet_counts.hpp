@@ -32,12 +32,13 @@ struct SheetScore {
 SheetScore score_of(const std::uint8_t* answers, const std::uint8_t* right, std::size_t padded,
                     bool narrow = false);
 
-// counts[i] += 1 where answers[i] is right[i], each count at most 255.
-void add_rights(std::uint8_t* counts, const std::uint8_t* answers, const std::uint8_t* right,
-                std::size_t padded, bool narrow = false);
-// counts[letter * padded + i] += 1 where answers[i] is the letter, for the letters below
-// choices; each count at most 255.
-void add_letters(std::uint8_t* counts, const std::uint8_t* answers, std::size_t choices,
-                 std::size_t padded, bool narrow = false);
+// Adds a sheet's answers to the counts of its form: rights[i] += 1 where answers[i] is right[i],
+// letters[letter * padded + i] += 1 where answers[i] is the letter (for the letters below
+// choices). Each count is at most 255.
+using CountAdder = void (*)(std::uint8_t* rights, std::uint8_t* letters,
+                            const std::uint8_t* answers, const std::uint8_t* right,
+                            std::size_t choices, std::size_t padded);
+// The adder for the number of choices, chosen once for all sheets.
+CountAdder count_adder(std::size_t choices, bool narrow = false);
 
 }  // namespace zf

@@ -242,6 +242,8 @@ TEST_F(Grade, BadAnswerFilesAreToldByLine) {
       // Quotes, a comma, a byte order mark, CR LF: a sound sheet.
       {"\xEF\xBB\xBF" + head + "\"Doe, \"\"JJ\"\"\",A,BAC\r\n", 0, "",
        "\"Doe, \"\"JJ\"\"\",A,3,0,0,100.0"},
+      // A quote inside a name, on a line that ends in a lone CR: quoted in the table.
+      {head + "an\"n,A,BAC\rbob,B,ACC\r", 0, "", "\"an\"\"n\",A,3,0,0,100.0"},
       // LF, empty rows and a row of empty fields are passed over; lower case is read as upper.
       {"student,form,answers\n\n,,\n\nann,a,bac\n\n", 0, "", "ann,A,3,0,0,100.0"},
       // Columns in any order and case; one of no use is named, nothing is left out.

@@ -70,7 +70,7 @@ TEST(SheetCounts, EveryWidthGivesTheAnswersOneByOne) {
 TEST(SheetCounts, ScoresAndCountsOfEveryWidthAgree) {
   std::uint64_t state = 11;
   for (const std::size_t positions : {1, 15, 16, 17, 31, 32, 33, 100, 4000, 9000}) {
-    for (const std::size_t choices : {2, 4, 6, 7, 26}) {
+    for (const std::size_t choices : {1, 2, 4, 6, 7, 26}) {
       const std::size_t padded = padded_positions(positions);
       ASSERT_EQ(padded % 32, 0u);
       ASSERT_GE(padded, positions);
@@ -96,10 +96,10 @@ TEST(SheetCounts, ScoresAndCountsOfEveryWidthAgree) {
         // Three sheets' adds onto counts that hold some already.
         rights[narrow].assign(padded, 3);
         letters[narrow].assign(choices * padded, 5);
-        for (int sheet = 0; sheet < 3; ++sheet) {
-          add_rights(rights[narrow].data(), answers.data(), right.data(), padded, narrow);
-          add_letters(letters[narrow].data(), answers.data(), choices, padded, narrow);
-        }
+        const CountAdder add = count_adder(choices, narrow);
+        for (int sheet = 0; sheet < 3; ++sheet)
+          add(rights[narrow].data(), letters[narrow].data(), answers.data(), right.data(), choices,
+              padded);
       }
       EXPECT_EQ(rights[0], rights[1]);
       EXPECT_EQ(letters[0], letters[1]);
