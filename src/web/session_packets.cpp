@@ -7,19 +7,20 @@
 namespace zf {
 
 std::string screen_frame(const Screen& screen, bool monochrome) {
-  std::string frame;
-  frame.reserve(kScreenFrameSize);
-  frame += static_cast<char>(PacketKind::kScreen);
+  // Written in place: appending its 4,004 bytes one by one was a sixth of a session's CPU.
+  std::string frame(kScreenFrameSize, '\0');
+  char* out = frame.data();
+  *out++ = static_cast<char>(PacketKind::kScreen);
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       const Cell& cell = screen.cell(r, c);
-      frame += static_cast<char>(cell.ch);
-      frame += static_cast<char>(cell.attr);
+      *out++ = static_cast<char>(cell.ch);
+      *out++ = static_cast<char>(cell.attr);
     }
   }
-  frame += static_cast<char>(screen.cursor_row());
-  frame += static_cast<char>(screen.cursor_column());
-  frame += static_cast<char>(monochrome ? 3 : 1);
+  *out++ = static_cast<char>(screen.cursor_row());
+  *out++ = static_cast<char>(screen.cursor_column());
+  *out = static_cast<char>(monochrome ? 3 : 1);
   return frame;
 }
 
