@@ -128,6 +128,17 @@ struct AnswerBytes {
 };
 constexpr AnswerBytes kAnswerBytes;
 
+// The common sheets, one byte an answer as written or within blanks, read and scored against
+// right at once (answers_of and score_of give the same); false for any other field.
+bool plain_sheet(std::string_view field, const ReadKey& key, const std::uint8_t* right,
+                 std::size_t padded, std::uint8_t* answers, SheetScore& score) {
+  const auto questions = static_cast<std::size_t>(key.question_count);
+  const auto choices = static_cast<std::uint8_t>(key.choice_count);
+  if (field.size() != questions) field = trimmed(field);
+  return field.size() == questions &&
+         scored_answers(field.data(), questions, choices, right, padded, answers, score);
+}
+
 // Why the character at pos (the count-th of the field, from 0) cannot be an answer.
 std::string not_an_answer(std::string_view text, std::size_t pos, std::size_t length,
                           std::size_t count, int choices) {
@@ -145,14 +156,6 @@ bool answers_of(std::string_view field, const ReadKey& key, std::uint8_t* answer
                 std::string& why) {
   const auto questions = static_cast<std::size_t>(key.question_count);
   const auto choices = static_cast<std::uint8_t>(key.choice_count);
-  // The common sheets: one byte an answer, as written or within blanks.
-  if (field.size() == questions) {
-    if (plain_answers(field.data(), questions, choices, answers)) return true;
-  } else {
-    const std::string_view inner = trimmed(field);
-    if (inner.size() == questions && plain_answers(inner.data(), questions, choices, answers))
-      return true;
-  }
   Characters given = characters_of(field);
   if (given.count() != questions) given = characters_of(trimmed(field));
   const std::size_t count = given.count();
@@ -705,13 +708,18 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
         sheet_field(record.fields[static_cast<std::size_t>(student)]);
     const std::uint64_t hash = name_hash(student_name);
     students.prefetch(hash);
-    if (!answers_of(unguarded(record.fields[static_cast<std::size_t>(answers)]), key, given.data(),
-                    why)) {
-      leave_out(why);
-      continue;
-    }
     const auto f = static_cast<std::size_t>(sheet_form - key.forms.data());
-    const SheetScore score = score_of(given.data(), right.data() + f * padded, padded);
+    const std::uint8_t* const form_right = right.data() + f * padded;
+    const std::string_view answers_field =
+        unguarded(record.fields[static_cast<std::size_t>(answers)]);
+    SheetScore score;
+    if (!plain_sheet(answers_field, key, form_right, padded, given.data(), score)) {
+      if (!answers_of(answers_field, key, given.data(), why)) {
+        leave_out(why);
+        continue;
+      }
+      score = score_of(given.data(), form_right, padded);
+    }
     GradedSheet sheet;
     sheet.line = record.line;
     sheet.student = student_name;
@@ -729,7 +737,6 @@ bool grade_sheets(const std::string& name, CsvStream& rows, const ReadKey& key, 
       counts->add(f, correct, given.data());
     } else {
       const std::uint8_t* const answer = given.data();
-      const std::uint8_t* const form_right = sheet_form->right.data();
       std::uint32_t* const rights = right_row.data();
       std::uint32_t* const picked = tally.picked.data();
       const std::uint32_t* const question = sheet_form->question_index.data();

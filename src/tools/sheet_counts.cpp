@@ -1,5 +1,7 @@
 #include "tools/sheet_counts.hpp"
 
+#include <bit>
+
 #include "text/processor.hpp"
 
 #if defined(__SSE2__)
@@ -143,6 +145,49 @@ ZF_AVX2 void wide_counts(std::uint8_t* rights, std::uint8_t* letters, const std:
     }
   }
 }
+
+// wide_plain_answers and wide_score_of in one pass: each piece scored as it is read, the
+// positions of the last piece that the one before had counted left out. (Every processor with
+// AVX2 has POPCNT.)
+__attribute__((target("avx2,popcnt"))) bool wide_scored_answers(
+    const char* field, std::size_t count, std::uint8_t choices, const std::uint8_t* right,
+    std::uint8_t* out, SheetScore& score) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(field);
+  const __m256i lower = _mm256_set1_epi8(0x20);
+  const __m256i a = _mm256_set1_epi8('a');
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(choices - 1));
+  const __m256i blank = _mm256_set1_epi8(' ');
+  const __m256i dash = _mm256_set1_epi8('-');
+  const __m256i none = _mm256_set1_epi8(static_cast<char>(kNoAnswer));
+  __m256i all_sound = _mm256_cmpeq_epi8(lower, lower);
+  int correct = 0;
+  int blanks = 0;
+  std::size_t counted = 0;  // the positions scored so far
+  for (std::size_t i = 0;;) {
+    const __m256i c = load32(bytes + i);
+    const __m256i k = _mm256_sub_epi8(_mm256_or_si256(c, lower), a);
+    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(k, last), k);
+    const __m256i no_answer =
+        _mm256_or_si256(_mm256_cmpeq_epi8(c, blank), _mm256_cmpeq_epi8(c, dash));
+    const __m256i given = _mm256_blendv_epi8(none, k, letter);
+    store32(out + i, given);
+    all_sound = _mm256_and_si256(all_sound, _mm256_or_si256(letter, no_answer));
+    const std::uint32_t fresh = ~std::uint32_t{0} << (counted - i);
+    const auto rights = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(given, load32(right + i))));
+    const auto nones =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(letter, no_answer)));
+    correct += std::popcount(rights & fresh);
+    blanks += std::popcount(nones & fresh);
+    counted = i + 32;
+    if (i + 32 >= count) break;
+    i = i + 64 <= count ? i + 32 : count - 32;
+  }
+  if (_mm256_movemask_epi8(all_sound) != -1) return false;
+  score.correct = correct;
+  score.blank = blanks;
+  return true;
+}
 #endif
 
 bool wide(bool narrow) {
@@ -188,6 +233,18 @@ bool plain_answers(const char* field, std::size_t count, std::uint8_t choices, s
   }
 #endif
   return plain_answers_one_by_one(bytes, count, choices, out);
+}
+
+bool scored_answers(const char* field, std::size_t count, std::uint8_t choices,
+                    const std::uint8_t* right, std::size_t padded, std::uint8_t* out,
+                    SheetScore& score, bool narrow) {
+#if defined(ZF_SHEETS_AVX2)
+  if (count >= 32 && wide(narrow))
+    return wide_scored_answers(field, count, choices, right, out, score);
+#endif
+  if (!plain_answers(field, count, choices, out, narrow)) return false;
+  score = score_of(out, right, padded, narrow);
+  return true;
 }
 
 SheetScore score_of(const std::uint8_t* answers, const std::uint8_t* right, std::size_t padded,

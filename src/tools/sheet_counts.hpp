@@ -31,6 +31,10 @@ struct SheetScore {
 };
 SheetScore score_of(const std::uint8_t* answers, const std::uint8_t* right, std::size_t padded,
                     bool narrow = false);
+// plain_answers, then score_of against right when the field is sound.
+bool scored_answers(const char* field, std::size_t count, std::uint8_t choices,
+                    const std::uint8_t* right, std::size_t padded, std::uint8_t* out,
+                    SheetScore& score, bool narrow = false);
 
 // Adds a sheet's answers to the counts of its form: rights[i] += 1 where answers[i] is right[i],
 // letters[letter * padded + i] += 1 where answers[i] is the letter (for the letters below

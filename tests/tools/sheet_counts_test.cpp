@@ -61,6 +61,23 @@ TEST(SheetCounts, EveryWidthGivesTheAnswersOneByOne) {
           }
           // Nothing is written past the field.
           EXPECT_EQ(out[count], 0xAB) << field;
+          // Read and scored at once against some right letters: the same answers and score.
+          const std::size_t padded = padded_positions(count);
+          std::vector<std::uint8_t> right(padded, kNoPosition);
+          for (std::size_t i = 0; i < count; ++i)
+            right[i] = static_cast<std::uint8_t>(next(state, static_cast<std::uint64_t>(choices)));
+          std::vector<std::uint8_t> scored(padded, kNotAnswer);
+          SheetScore score;
+          ASSERT_EQ(scored_answers(field.data(), count, static_cast<std::uint8_t>(choices),
+                                   right.data(), padded, scored.data(), score, narrow),
+                    expected.sound);
+          if (sound) {
+            EXPECT_EQ(std::vector<std::uint8_t>(scored.begin(), scored.begin() + count),
+                      expected.indexes);
+            const SheetScore apart = score_of(scored.data(), right.data(), padded, narrow);
+            EXPECT_EQ(score.correct, apart.correct) << field;
+            EXPECT_EQ(score.blank, apart.blank) << field;
+          }
         }
       }
     }
