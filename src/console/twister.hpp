@@ -17,12 +17,7 @@ class Twister {
   }
   std::uint64_t operator()() {
     if (next_ >= kSize) refill();
-    std::uint64_t z = state_[next_++];
-    z ^= (z >> 29) & 0x5555555555555555ULL;
-    z ^= (z << 17) & 0x71D67FFFEDA60000ULL;
-    z ^= (z << 37) & 0xFFF7EEE000000000ULL;
-    z ^= z >> 43;
-    return z;
+    return tempered_[next_++];
   }
 
  private:
@@ -42,10 +37,20 @@ class Twister {
     for (; k < kSize - 1; ++k)
       state_[k] = twist(state_[k], state_[k + 1], state_[k + kShift - kSize]);
     state_[kSize - 1] = twist(state_[kSize - 1], state_[0], state_[kShift - 1]);
+    // The whole state tempered at once, which the compiler does two words at a time.
+    for (std::size_t i = 0; i < kSize; ++i) {
+      std::uint64_t z = state_[i];
+      z ^= (z >> 29) & 0x5555555555555555ULL;
+      z ^= (z << 17) & 0x71D67FFFEDA60000ULL;
+      z ^= (z << 37) & 0xFFF7EEE000000000ULL;
+      z ^= z >> 43;
+      tempered_[i] = z;
+    }
     next_ = 0;
   }
 
   std::array<std::uint64_t, kSize> state_{};
+  std::array<std::uint64_t, kSize> tempered_{};  // the draws of the state as it stands
   std::size_t next_ = kSize;
 };
 

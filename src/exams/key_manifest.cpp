@@ -10,6 +10,7 @@
 #include "files/whole_file.hpp"
 #include "frame/prompts.hpp"
 #include "text/cp437.hpp"
+#include "text/piece_buffer.hpp"
 #include "text/text.hpp"
 
 namespace zf {
@@ -19,12 +20,6 @@ namespace {
 constexpr int kManifestFile = 2;
 constexpr std::size_t kPiece = 1 << 16;
 constexpr int kMostNames = 99;
-
-void append_number(std::string& out, std::size_t n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
-}
 
 // Keeps the first failure of the services instead of showing a screen for it.
 class FirstFailure final : public ErrorReporter {
@@ -101,40 +96,44 @@ void make_rows(Context& ctx, const std::vector<FormKey>& forms, Write&& write) {
     std::string first = lines.empty() ? std::string() : trim_blanks(lines.front());
     append_csv_field(texts[q], originals ? first : cp437_to_utf8(first));
   }
-  std::string rows;
-  rows.reserve(kPiece + 4096);  // a piece and the row that completes it
-  rows = kManifestHeader;
+  PieceBuffer rows;
+  rows.append(kManifestHeader);
   const std::string tail =
       "," + std::to_string(ctx.console.seed()) + "," + csv_field(test.file_sha256()) + "\r\n";
+  // No right answer: "@", guarded as a spreadsheet formula would be.
+  const std::string none = csv_field("@");
   for (const FormKey& form : forms) {
     for (std::size_t i = 0; i < form.questions.size(); ++i) {
       const std::string_view digits = std::string_view(form.digits).substr(i * choices, choices);
       const auto right = digits.find('1');
       const int q = form.questions[i];
-      rows += form.letter;
-      rows += ',';
-      append_number(rows, i + 1);
-      rows += ',';
-      append_number(rows, static_cast<std::size_t>(q));
-      rows += ',';
-      // No right answer: "@", guarded as a spreadsheet formula would be.
+      // The letter and the two numbers: 1 + 1 + 20 + 1 + 20 + 1 bytes at most.
+      char* const start = rows.room_for(44);
+      char* at = start;
+      *at++ = form.letter;
+      *at++ = ',';
+      at = std::to_chars(at, at + 20, i + 1).ptr;
+      *at++ = ',';
+      at = std::to_chars(at, at + 20, static_cast<std::size_t>(q)).ptr;
+      *at++ = ',';
+      rows.advance(static_cast<std::size_t>(at - start));
       if (right == std::string_view::npos) {
-        append_csv_field(rows, "@");
+        rows.append(none);
       } else {
-        rows += static_cast<char>('A' + right);
+        rows.push_back(static_cast<char>('A' + right));
       }
-      rows += ',';
-      rows += digits;
-      rows += ',';
-      rows += texts[q];
-      rows += tail;
+      rows.push_back(',');
+      rows.append(digits);
+      rows.push_back(',');
+      rows.append(texts[q]);
+      rows.append(tail);
       if (rows.size() >= kPiece) {
-        write(rows);
+        write(rows.view());
         rows.clear();
       }
     }
   }
-  write(rows);
+  write(rows.view());
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ ManifestWritten write_key_manifest(Context& ctx, const ManifestPlace& place,
   if (error == 0) {
     c.open_system_file(path, 'O', kManifestFile);
     if (failure.number() == 0) {
-      make_rows(ctx, forms, [&](const std::string& rows) {
+      make_rows(ctx, forms, [&](std::string_view rows) {
         if (failure.number() == 0) c.write_file_bytes(kManifestFile, rows);
       });
       c.close_file(kManifestFile);

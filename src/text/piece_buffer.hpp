@@ -30,6 +30,16 @@ class PieceBuffer {
     }
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
+  void push_back(char c) {
+    if (size_ == room_) grow(1);
+    data_[size_++] = c;
+  }
+  // Room for up to n more bytes at the end, to write in place; advance() keeps what was used.
+  char* room_for(std::size_t n) {
+    if (n > room_ - size_) grow(n);
+    return data_.get() + size_;
+  }
+  void advance(std::size_t n) { size_ += n; }
   std::string_view view() const { return {data_.get(), size_}; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
