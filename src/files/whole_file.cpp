@@ -49,41 +49,61 @@ void survey_piece(std::string_view piece, std::size_t offset, bool count, ByteSu
 // piece read is handed to seen(piece, offset).
 template <class Room, class Seen>
 WholeFileStatus read_into(const std::string& path, std::size_t limit, Room&& room, Seen&& seen) {
-  if (path.empty() || path.find('\0') != std::string::npos) return WholeFileStatus::kNotFound;
-  // O_NONBLOCK: opening a FIFO or a device must not wait; only a regular file is read after.
-  const Descriptor d{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (d.fd < 0) {
-    if (errno == EACCES || errno == EPERM) return WholeFileStatus::kPermissionDenied;
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP)
-      return WholeFileStatus::kNotFound;
-    return WholeFileStatus::kReadFailed;
-  }
-  struct stat before {};
-  if (::fstat(d.fd, &before) != 0) return WholeFileStatus::kReadFailed;
-  if (!S_ISREG(before.st_mode)) return WholeFileStatus::kNotRegular;
-  if (before.st_size < 0 || static_cast<std::size_t>(before.st_size) > limit)
-    return WholeFileStatus::kTooLarge;
-  const auto size = static_cast<std::size_t>(before.st_size);
+  InputFile file;
+  if (const WholeFileStatus status = file.open(path, limit); status != WholeFileStatus::kRead)
+    return status;
+  const std::size_t size = file.size();
   // One byte more than the file holds, so a file that grew is seen.
   char* const buffer = room(size + 1);
   if (buffer == nullptr) return WholeFileStatus::kTooLarge;
   std::size_t got = 0;
   while (got < size + 1) {
-    const ssize_t n = ::read(d.fd, buffer + got, std::min(size + 1 - got, kPiece));
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    const std::ptrdiff_t n = file.read(buffer + got, std::min(size + 1 - got, kPiece));
     if (n < 0) return WholeFileStatus::kReadFailed;
     if (n == 0) break;
     const auto piece = std::min(static_cast<std::size_t>(n), size - std::min(got, size));
     seen(std::string_view(buffer + got, piece), got);
     got += static_cast<std::size_t>(n);
   }
-  struct stat after {};
-  if (got != size || ::fstat(d.fd, &after) != 0 || !same_file_state(before, after))
-    return WholeFileStatus::kReadFailed;
-  return WholeFileStatus::kRead;
+  return file.finish();
 }
 
 }  // namespace
+
+WholeFileStatus InputFile::open(const std::string& path, std::size_t limit) {
+  if (path.empty() || path.find('\0') != std::string::npos) return WholeFileStatus::kNotFound;
+  // O_NONBLOCK: opening a FIFO or a device must not wait; only a regular file is read after.
+  file_.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file_.fd < 0) {
+    if (errno == EACCES || errno == EPERM) return WholeFileStatus::kPermissionDenied;
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP)
+      return WholeFileStatus::kNotFound;
+    return WholeFileStatus::kReadFailed;
+  }
+  if (::fstat(file_.fd, &before_) != 0) return WholeFileStatus::kReadFailed;
+  if (!S_ISREG(before_.st_mode)) return WholeFileStatus::kNotRegular;
+  if (before_.st_size < 0 || static_cast<std::size_t>(before_.st_size) > limit)
+    return WholeFileStatus::kTooLarge;
+  got_ = 0;
+  return WholeFileStatus::kRead;
+}
+
+std::ptrdiff_t InputFile::read(char* at, std::size_t room) {
+  for (;;) {
+    const ssize_t n = ::read(file_.fd, at, room);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return -1;
+    got_ += static_cast<std::size_t>(n);
+    return n;
+  }
+}
+
+WholeFileStatus InputFile::finish() {
+  struct stat after {};
+  if (got_ != size() || ::fstat(file_.fd, &after) != 0 || !same_file_state(before_, after))
+    return WholeFileStatus::kReadFailed;
+  return WholeFileStatus::kRead;
+}
 
 FileBytes::FileBytes(std::string_view bytes) {
   if (!bytes.empty() && allocate(bytes.size())) std::memcpy(data_, bytes.data(), bytes.size());

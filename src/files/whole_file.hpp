@@ -2,9 +2,13 @@
 // Reading a whole input file safely: only a regular file of bounded size is read, without
 // blocking on anything else, and a file that fails or changes while it is read is a failure.
 // Test files, key scripts and imported question banks all come in through here.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "system/descriptor.hpp"
 
 namespace zf {
 
@@ -85,6 +89,30 @@ WholeFileStatus read_whole_file(const std::string& path, FileBytes& data,
                                 std::size_t limit = kWholeFileLimit, bool count_line_ends = false);
 WholeFileStatus read_whole_file(const std::string& path, std::string& data,
                                 std::size_t limit = kWholeFileLimit);
+
+// A regular file read front to back in pieces, with read_whole_file's checks: only a regular
+// file of at most limit bytes is opened, without blocking on anything else, and a file that
+// fails, shrinks or grows while it is read is a failure. For a reader that needs no more than a
+// piece at a time in memory.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  WholeFileStatus open(const std::string& path, std::size_t limit = kWholeFileLimit);
+  std::size_t size() const { return static_cast<std::size_t>(before_.st_size); }
+  // Reads up to room bytes into at: how many came, 0 at the end, -1 when the read failed.
+  std::ptrdiff_t read(char* at, std::size_t room);
+  // After the read that came to the end: kRead when every byte of the file came, no more, and
+  // the file did not change while it was read.
+  WholeFileStatus finish();
+
+ private:
+  Descriptor file_;
+  struct stat before_ {};
+  std::size_t got_ = 0;
+};
 
 // A short reason for a status, for "FILE: cannot read: why" lines.
 std::string_view whole_file_reason(WholeFileStatus status);

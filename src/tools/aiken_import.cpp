@@ -1,6 +1,7 @@
 #include "tools/aiken_import.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "tools/ascii_scan.hpp"
 
@@ -118,21 +119,47 @@ bool is_aiken_option(std::string_view line) {
 
 bool is_aiken_answer(std::string_view line) { return line.rfind("ANSWER:", 0) == 0; }
 
-void read_aiken(std::string_view text, BankSink& sink) {
-  AikenReader reader(sink);
-  BankLines lines(text);
-  for (BankLine line; lines.next(line);) {
-    const std::string_view content = trimmed(line.text);
-    // Moodle passes over lines shorter than two characters.
-    if (content.size() < 2) continue;
-    if (is_aiken_answer(content)) {
-      reader.answer_line(line, content);
-    } else if (is_aiken_option(content)) {
-      reader.option_line(line, content);
-    } else {
-      reader.text_line(line, content);
+namespace {
+
+class AikenPieces : public BankPieceReader {
+ public:
+  explicit AikenPieces(BankSink& sink) : reader_(sink) {}
+
+  void piece(std::string_view text) override {
+    BankLines lines(text, number_, !started_);
+    started_ = true;
+    for (BankLine line; lines.next(line);) {
+      const std::string_view content = trimmed(line.text);
+      // Moodle passes over lines shorter than two characters.
+      if (content.size() < 2) continue;
+      if (is_aiken_answer(content)) {
+        reader_.answer_line(line, content);
+      } else if (is_aiken_option(content)) {
+        reader_.option_line(line, content);
+      } else {
+        reader_.text_line(line, content);
+      }
     }
+    number_ = lines.next_number();
   }
+  int next_line() const override { return number_; }
+  void end() override { reader_.end(); }
+
+ private:
+  AikenReader reader_;
+  int number_ = 1;
+  bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<BankPieceReader> aiken_piece_reader(BankSink& sink) {
+  return std::make_unique<AikenPieces>(sink);
+}
+
+void read_aiken(std::string_view text, BankSink& sink) {
+  AikenPieces reader(sink);
+  reader.piece(text);
   reader.end();
 }
 

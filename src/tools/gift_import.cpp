@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "text/text.hpp"
 #include "tools/ascii_scan.hpp"
@@ -373,21 +374,62 @@ bool begins_with_gift_weight(std::string_view text) { return weight_at(text).len
 
 bool begins_with_gift_format_mark(std::string_view text) { return mark_at(text).length > 0; }
 
-void read_gift(std::string_view text, BankSink& sink) {
-  GiftReader reader(sink);
-  std::vector<BankLine> block;
-  BankLines lines(text);
-  for (BankLine line; lines.next(line);) {
-    const std::string_view content = trim(line.text);
-    if (content.rfind("//", 0) == 0) continue;
-    if (content.empty()) {
-      reader.read_block(block);
-      block.clear();
-      continue;
+namespace {
+
+// The bank's lines to the reader a block at a time; a block that goes on in the next piece
+// keeps its lines here until it ends.
+class GiftPieces : public BankPieceReader {
+ public:
+  explicit GiftPieces(BankSink& sink) : reader_(sink) {}
+
+  void piece(std::string_view text) override {
+    BankLines lines(text, number_, !started_);
+    started_ = true;
+    for (BankLine line; lines.next(line);) {
+      const std::string_view content = trim(line.text);
+      if (content.rfind("//", 0) == 0) continue;
+      if (content.empty()) {
+        reader_.read_block(block_);
+        block_.clear();
+        continue;
+      }
+      block_.push_back(line);
     }
-    block.push_back(line);
+    number_ = lines.next_number();
+    if (!block_.empty()) keep_block();
   }
-  reader.read_block(block);
+  int next_line() const override { return number_; }
+  void end() override {
+    reader_.read_block(block_);
+    block_.clear();
+  }
+
+ private:
+  void keep_block() {
+    std::vector<std::string> copies;
+    copies.reserve(block_.size());
+    for (const BankLine& line : block_) copies.emplace_back(line.text);
+    kept_.swap(copies);
+    for (std::size_t l = 0; l < block_.size(); ++l) block_[l].text = kept_[l];
+  }
+
+  GiftReader reader_;
+  std::vector<BankLine> block_;
+  std::vector<std::string> kept_;
+  int number_ = 1;
+  bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<BankPieceReader> gift_piece_reader(BankSink& sink) {
+  return std::make_unique<GiftPieces>(sink);
+}
+
+void read_gift(std::string_view text, BankSink& sink) {
+  GiftPieces reader(sink);
+  reader.piece(text);
+  reader.end();
 }
 
 QuestionBank read_gift(std::string_view text) {

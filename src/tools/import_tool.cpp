@@ -25,6 +25,8 @@ namespace {
 
 // The test is written in pieces of about this size, as its questions are made.
 constexpr std::size_t kPiece = 1 << 18;
+// The bank is read in pieces of about this size, each read while the last is in the cache.
+constexpr std::size_t kBankPiece = 1 << 18;
 
 constexpr std::string_view kNotUtf8 = "not UTF-8 (save the bank as UTF-8)";
 
@@ -57,14 +59,7 @@ std::string test_title(std::string_view first_category, std::string_view file_ti
   return title;
 }
 
-// A piece of the test's body as the bank is read, and where the reading stands.
-struct BodyPiece {
-  std::string_view bytes;
-  bool last = false;  // the bank is read
-  int line = 0;       // the line of the last question in it
-  std::string_view first_category;
-};
-using KeepBody = std::function<bool(const BodyPiece&)>;
+using KeepBody = std::function<bool(std::string_view)>;
 
 // The bank read once: every question and skip to the writer, its body handed on in pieces,
 // and the first category.
@@ -79,12 +74,11 @@ class Reading : public BankSink {
   }
   void question(const BankQuestion& q) override {
     writer_.add(q, body_);
-    line_ = q.line;
-    if (body_.size() >= kPiece) flush(false);
+    if (body_.size() >= kPiece) flush();
   }
   void skip(BankSkip s) override { writer_.add_skip(std::move(s)); }
-  bool flush(bool last) {
-    if (!body_.empty() && kept_) kept_ = keep_({body_, last, line_, first_category_});
+  bool flush() {
+    if (!body_.empty() && kept_) kept_ = keep_(body_);
     body_.clear();
     return kept_;
   }
@@ -97,7 +91,6 @@ class Reading : public BankSink {
   std::string first_category_;
   bool seen_category_ = false;
   bool kept_ = true;
-  int line_ = 0;
 };
 
 // Reads the bank (UTF-8) into the writer, its body to keep; false when keep failed.
@@ -105,7 +98,7 @@ bool read_into(BankFormat format, std::string_view text, std::string_view file_t
                TestFileWriter& writer, const KeepBody& keep, bool& any) {
   Reading reading(writer, keep);
   read_bank(format, text, reading);
-  const bool kept = reading.flush(true);
+  const bool kept = reading.flush();
   any = writer.finish(test_title(reading.first_category(), file_title));
   return kept;
 }
@@ -217,8 +210,8 @@ WrittenTest import_bank(BankFormat format, std::string_view text, std::string_vi
   std::string body;
   bool any = false;
   read_into(format, text, file_title, writer,
-            [&](const BodyPiece& piece) {
-              body.append(piece.bytes);
+            [&](std::string_view piece) {
+              body.append(piece);
               return true;
             },
             any);
@@ -244,58 +237,119 @@ namespace {
 
 // Where the test's body goes as the bank is read. When the test goes to a file, the body is
 // written straight into the file's temporary after room for the first line, so that it is
-// written once: the first line's length is told from the first piece (the questions to come
-// from the share of the bank's lines read so far), when every count the bank may come to gives
-// the same length. Otherwise, and for standard output, the body waits in the scratch file.
+// written once: the first line's length is told once a piece of the bank is read (the
+// questions to come from the share of the bank read so far), when every count the bank may
+// come to gives the same length. Otherwise, and for standard output, the body waits in the
+// scratch file. Until then it waits here.
 class BodyPlace {
  public:
-  BodyPlace(Scratch& scratch, ReplacementFile& target, TestFileWriter& writer,
-            std::size_t bank_lines, std::string_view file_title)
-      : scratch_(scratch),
-        target_(target),
-        writer_(writer),
-        bank_lines_(bank_lines),
-        file_title_(file_title) {}
+  BodyPlace(Scratch& scratch, ReplacementFile& target, TestFileWriter& writer)
+      : scratch_(scratch), target_(target), writer_(writer) {}
 
-  bool keep(const BodyPiece& piece) {
-    if (!decided_) decide(piece);
-    if (!direct_) return scratch_.keep(piece.bytes);
-    // A failed write is told when the file is committed.
-    if (!target_.write_at(room_ + written_, piece.bytes)) failed_ = true;
-    written_ += piece.bytes.size();
-    return true;
+  bool keep(std::string_view bytes) {
+    if (!decided_) {
+      waiting_.append(bytes);
+      return true;
+    }
+    return put(bytes);
+  }
+  // A piece of the bank is read, up to read of its size bytes.
+  bool piece_read(std::uint64_t read, std::uint64_t size, std::string_view title) {
+    if (decided_ || waiting_.empty()) return true;
+    decide(read, size, title);
+    return put_waiting();
+  }
+  // The bank is read.
+  bool end() {
+    decided_ = true;
+    return put_waiting();
   }
   bool direct() const { return direct_; }
   bool failed() const { return failed_; }
+  // Every write to the scratch file went.
+  bool scratch_kept() const { return scratch_kept_; }
   // The first line's room; the body stands after it.
   std::uint64_t room() const { return room_; }
 
  private:
-  void decide(const BodyPiece& piece) {
+  void decide(std::uint64_t read, std::uint64_t size, std::string_view title) {
     decided_ = true;
-    if (!target_.positioned() || piece.last || piece.line <= 0) return;
+    if (!target_.positioned() || read == 0) return;
     // Questions come at about the same rate through the bank; a tenth more or less either way.
     const double estimate = static_cast<double>(writer_.usable_so_far()) *
-                            static_cast<double>(bank_lines_) / piece.line;
-    const std::string title = test_title(piece.first_category, file_title_);
+                            static_cast<double>(size) / static_cast<double>(read);
     const std::size_t fewest = writer_.header_length_guess(title, static_cast<int>(estimate * 0.9));
     const std::size_t most = writer_.header_length_guess(title, static_cast<int>(estimate * 1.1) + 1);
     if (fewest != most) return;
     room_ = fewest;
     direct_ = true;
   }
+  bool put_waiting() {
+    const bool put_well = waiting_.empty() || put(waiting_);
+    waiting_ = std::string();
+    return put_well;
+  }
+  bool put(std::string_view bytes) {
+    if (!direct_) return scratch_kept_ = scratch_.keep(bytes) && scratch_kept_;
+    // A failed write is told when the file is committed.
+    if (!target_.write_at(room_ + written_, bytes)) failed_ = true;
+    written_ += bytes.size();
+    return true;
+  }
 
   Scratch& scratch_;
   ReplacementFile& target_;
   TestFileWriter& writer_;
-  std::size_t bank_lines_;
-  std::string_view file_title_;
+  std::string waiting_;
   bool decided_ = false;
   bool direct_ = false;
   bool failed_ = false;
+  bool scratch_kept_ = true;
   std::uint64_t room_ = 0;
   std::uint64_t written_ = 0;
 };
+
+// The bank read in pieces that end at a line feed, each checked for UTF-8 while it is in the
+// cache and handed to the format's reader; the line of the first byte that is not UTF-8, or 0.
+// Failures of the read come back in status.
+int read_bank_file(InputFile& bank, BankFormat format, Reading& reading, BodyPlace& place,
+                   std::string_view file_title, WholeFileStatus& status) {
+  const std::unique_ptr<BankPieceReader> reader =
+      format == BankFormat::kGift ? gift_piece_reader(reading) : aiken_piece_reader(reading);
+  // A longer line than the room makes it grow; one byte more for the check's look past a CR.
+  std::vector<char> room(kBankPiece + 1);
+  std::size_t held = 0;
+  std::uint64_t read = 0;
+  for (bool end = false; !end;) {
+    if (held + 1 == room.size()) room.resize(room.size() * 2);
+    const std::ptrdiff_t n = bank.read(room.data() + held, room.size() - 1 - held);
+    if (n < 0) {
+      status = WholeFileStatus::kReadFailed;
+      return 0;
+    }
+    end = n == 0;
+    held += static_cast<std::size_t>(n);
+    // Up to the last line feed, or all at the end.
+    std::size_t cut = held;
+    if (!end) {
+      const void* feed = ::memrchr(room.data(), '\n', held);
+      if (feed == nullptr) continue;
+      cut = static_cast<std::size_t>(static_cast<const char*>(feed) - room.data()) + 1;
+    }
+    room[held] = '\0';
+    const std::string_view piece(room.data(), cut);
+    const int line = reader->next_line();
+    if (const int bad = first_line_not_utf8(piece); bad > 0) return line + bad - 1;
+    reader->piece(piece);
+    read += cut;
+    place.piece_read(read, bank.size(), test_title(reading.first_category(), file_title));
+    std::memmove(room.data(), room.data() + cut, held - cut);
+    held -= cut;
+  }
+  status = bank.finish();
+  reader->end();
+  return 0;
+}
 
 // True when the output file stands where a file can be written through a temporary: nothing,
 // or a regular file (also behind a symlink).
@@ -309,40 +363,44 @@ bool replaced_through_temporary(const std::string& out_file) {
 
 int run_import(BankFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err) {
-  // A bank comes in as a test file does: through the one reader's file access.
-  FileBytes text;
-  const WholeFileStatus status = read_input_file(file, text);
-  if (status != WholeFileStatus::kRead) {
+  // A bank comes in as a test file does, with the checks of the one reader's file access, but
+  // a piece at a time.
+  InputFile bank;
+  if (const WholeFileStatus status = bank.open(file); status != WholeFileStatus::kRead) {
     err << file << ": cannot read: " << input_file_reason(status) << "\n";
-    return 2;
-  }
-  if (const int line = first_line_not_utf8(text.view()); line > 0) {
-    err << file << ":" << line << ": " << kNotUtf8 << "\n";
     return 2;
   }
   Scratch scratch;
   scratch.open();
   std::string why;
   TestFileWriter writer;
-  bool any = false;
   // The file's temporary is made before the bank is read, so the body can go straight into
   // it; when it cannot be made now, it is tried again (and its failure told) once the bank is
   // read, as for a device or a FIFO, which is opened only then.
   ReplacementFile target;
   const bool target_open = !out_file.empty() && replaced_through_temporary(out_file) &&
-                     target.open(out_file, why);
-  const ByteSurvey& seen = text.survey();
-  const std::size_t bank_lines =
-      seen.line_feeds + seen.carriage_returns - seen.cr_lf_pairs + 1;
+                           target.open(out_file, why);
   const std::string file_title = std::filesystem::path(file).stem().string();
-  BodyPlace place(scratch, target, writer, bank_lines, file_title);
-  const KeepBody keep = [&](const BodyPiece& piece) { return place.keep(piece); };
-  if (!read_into(format, text.view(), file_title, writer, keep, any)) {
+  BodyPlace place(scratch, target, writer);
+  const KeepBody keep = [&](std::string_view piece) { return place.keep(piece); };
+  Reading reading(writer, keep);
+  WholeFileStatus status = WholeFileStatus::kRead;
+  if (const int line = read_bank_file(bank, format, reading, place, file_title, status); line > 0) {
+    err << file << ":" << line << ": " << kNotUtf8 << "\n";
+    return 2;
+  }
+  if (status != WholeFileStatus::kRead) {
+    err << file << ": cannot read: " << input_file_reason(status) << "\n";
+    return 2;
+  }
+  reading.flush();
+  place.end();
+  if (!place.scratch_kept()) {
     err << "zanderfell: the temporary file of the import could not be written: " << scratch.why()
         << "\n";
     return 2;
   }
-  text = FileBytes();  // the bank is read: its memory goes before the test is written
+  const bool any = writer.finish(test_title(reading.first_category(), file_title));
   for (const BankSkip& s : writer.skipped()) err << file << ":" << s.line << ": " << s.why << "\n";
   if (!any) {
     err << file << ": no question that a test can take; nothing is written\n";

@@ -18,8 +18,9 @@ void BankCollector::question(const BankQuestion& q) {
   for (const std::string& c : q.choices) kept.choices.push_back(collapse_blanks(c));
 }
 
-BankLines::BankLines(std::string_view text) : text_(text) {
-  if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+BankLines::BankLines(std::string_view text, int first_number, bool bank_start)
+    : text_(text), number_(first_number) {
+  if (bank_start && text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
   carriage_returns_ = std::memchr(text_.data(), '\r', text_.size()) != nullptr;
 }
 

@@ -58,18 +58,33 @@ struct BankLine {
 };
 
 // The lines of a bank one after another: a UTF-8 byte order mark dropped; CR LF, LF or CR
-// ends a line.
+// ends a line. A piece of a bank after its first begins at line first_number and keeps its
+// byte order mark's bytes, which are text there.
 class BankLines {
  public:
-  explicit BankLines(std::string_view text);
+  explicit BankLines(std::string_view text, int first_number = 1, bool bank_start = true);
   // The next line; false after the last.
   bool next(BankLine& line);
+  // The number the next line would have.
+  int next_number() const { return number_; }
 
  private:
   std::string_view text_;
   std::size_t at_ = 0;
   int number_ = 1;
   bool carriage_returns_ = false;  // the text holds a CR: each line is searched for one
+};
+
+// A reader that takes a bank in pieces, in order, each but the last ending at a line feed;
+// a piece need not outlive the call that hands it over.
+class BankPieceReader {
+ public:
+  virtual ~BankPieceReader() = default;
+  virtual void piece(std::string_view text) = 0;
+  // The number of the next piece's first line.
+  virtual int next_line() const = 0;
+  // The bank has ended.
+  virtual void end() = 0;
 };
 
 int bank_line_count(std::string_view text);

@@ -734,6 +734,66 @@ TEST(TestImport, ALargeBankGivesTheSameBytesAsBefore) {
   }
 }
 
+// The bank is read in pieces that end at a line feed: questions over the edge of a piece, lines
+// ended by CR LF or by CR alone (no line feed at all), a line longer than a piece and a byte
+// order mark's bytes at a line's start give what the bank read whole gives, and the line of a
+// byte that is not UTF-8 is counted over every piece.
+TEST(TestImport, ABankReadInPiecesIsReadAsAWholeOne) {
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string gift = generated_bank(BankFormat::kGift, 5000);
+  const std::string aiken = generated_bank(BankFormat::kAiken, 5000);
+  const std::string long_comment = "// " + std::string(700000, 'x') + "\n";
+  struct Case {
+    const char* what;
+    BankFormat format;
+    std::string bank;
+  };
+  const Case cases[] = {
+      {"gift", BankFormat::kGift, gift},
+      {"gift, CR LF", BankFormat::kGift, replaced(gift, "\n", "\r\n")},
+      {"gift, CR", BankFormat::kGift, replaced(gift, "\n", "\r")},
+      {"gift, a long line", BankFormat::kGift, long_comment + gift + long_comment + gift},
+      {"gift, byte order marks", BankFormat::kGift,
+       "\xEF\xBB\xBF" + replaced(gift, "\n\n", "\n\n\xEF\xBB\xBF")},
+      {"aiken", BankFormat::kAiken, aiken},
+      {"aiken, CR LF", BankFormat::kAiken, replaced(aiken, "\n", "\r\n")},
+      {"aiken, CR", BankFormat::kAiken, replaced(aiken, "\n", "\r")},
+  };
+  for (const Case& c : cases) {
+    const WrittenTest whole = import_bank(c.format, c.bank, "bank");
+    TempDir dir;
+    const auto bank = dir / "bank.txt";
+    write_bytes(bank, c.bank);
+    const char* format = c.format == BankFormat::kGift ? "gift" : "aiken";
+    const ToolRun r = run_tool({"--import", format, bank.string(), (dir / "OUT.TST").string()});
+    std::string err;
+    for (const BankSkip& skip : whole.skipped)
+      err += bank.string() + ":" + std::to_string(skip.line) + ": " + skip.why + "\n";
+    EXPECT_EQ(r.err, err) << c.what;
+    EXPECT_EQ(read_bytes(dir / "OUT.TST"), whole.bytes) << c.what;
+    // Pieces are of 256 KB: the bank takes more than two.
+    EXPECT_GT(c.bank.size(), 600000u) << c.what;
+    EXPECT_GT(whole.bytes.size(), 400000u) << c.what;
+  }
+  // A byte that is not UTF-8 far into the bank, on line 40,003 of LF or CR LF lines.
+  for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+    std::string bad;
+    for (int n = 1; n <= 40002; ++n) bad += "line " + std::to_string(n) + end;
+    bad += "Who? {=Cabot \xC3 ~Hudson}" + end;
+    TempDir dir;
+    const auto bank = dir / "bank.gift";
+    write_bytes(bank, bad);
+    const ToolRun r = run_tool({"--import", "gift", bank.string(), (dir / "OUT.TST").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, bank.string() + ":40003: not UTF-8 (save the bank as UTF-8)\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.gift"});
+  }
+}
+
 // The body of a large test goes straight into the file's temporary after room for the first
 // line, whose length is guessed from the first part of the bank; when the guess or the body
 // comes out otherwise, or no guess can be made, the file is made again. Every way gives the
