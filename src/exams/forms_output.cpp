@@ -42,8 +42,7 @@ class Output {
   Output(Context& ctx, PieceBuffer& gathered)
       : c_(ctx.console),
         printer_(to_printer(ctx)),
-        originals_(!printer_ && ctx.console.exam_files_utf8() &&
-                   ctx.loaded_test.keeps_originals()),
+        originals_(!printer_ && ctx.console.exam_files_utf8() && ctx.loaded_test.keeps_originals()),
         gathered_(gathered) {}
   // A piece of the test: its CP437 text, and its own text for a file that takes it. The
   // column counts the CP437 text, so tabs fall as in the CP437 file.
