@@ -39,6 +39,19 @@ inline std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
 inline std::size_t find_one_of(std::string_view text, std::size_t from, char a, char b, char c) {
   using namespace ascii_scan;
   std::size_t at = from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, then eight.
+  const __m128i wanted_a = _mm_set1_epi8(a);
+  const __m128i wanted_b = _mm_set1_epi8(b);
+  const __m128i wanted_c = _mm_set1_epi8(c);
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const int marks = _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, wanted_a), _mm_cmpeq_epi8(x, wanted_b)),
+                     _mm_cmpeq_epi8(x, wanted_c)));
+    if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+  }
+#endif
   for (; at + 8 <= text.size(); at += 8) {
     const std::uint64_t x = load(text.data() + at);
     const std::uint64_t marks = bytes_equal(x, static_cast<unsigned char>(a)) |
