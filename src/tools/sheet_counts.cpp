@@ -84,30 +84,6 @@ ZF_AVX2 int wide_sum_of(__m256i counts) {
   return _mm_cvtsi128_si32(pairs) + _mm_cvtsi128_si32(_mm_srli_si128(pairs, 8));
 }
 
-// count is 32 or more: the last piece ends at the field's end, over part of the one before.
-ZF_AVX2 bool wide_plain_answers(const unsigned char* bytes, std::size_t count, std::uint8_t choices,
-                                std::uint8_t* out) {
-  const __m256i lower = _mm256_set1_epi8(0x20);
-  const __m256i a = _mm256_set1_epi8('a');
-  const __m256i last = _mm256_set1_epi8(static_cast<char>(choices - 1));
-  const __m256i blank = _mm256_set1_epi8(' ');
-  const __m256i dash = _mm256_set1_epi8('-');
-  const __m256i none = _mm256_set1_epi8(static_cast<char>(kNoAnswer));
-  __m256i all_sound = _mm256_cmpeq_epi8(lower, lower);
-  for (std::size_t i = 0;;) {
-    const __m256i c = load32(bytes + i);
-    const __m256i k = _mm256_sub_epi8(_mm256_or_si256(c, lower), a);
-    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(k, last), k);
-    const __m256i no_answer =
-        _mm256_or_si256(_mm256_cmpeq_epi8(c, blank), _mm256_cmpeq_epi8(c, dash));
-    store32(out + i, _mm256_blendv_epi8(none, k, letter));
-    all_sound = _mm256_and_si256(all_sound, _mm256_or_si256(letter, no_answer));
-    if (i + 32 >= count) break;
-    i = i + 64 <= count ? i + 32 : count - 32;
-  }
-  return _mm256_movemask_epi8(all_sound) == -1;
-}
-
 ZF_AVX2 SheetScore wide_score_of(const std::uint8_t* answers, const std::uint8_t* right,
                                  std::size_t padded) {
   SheetScore score;
@@ -146,8 +122,9 @@ ZF_AVX2 void wide_counts(std::uint8_t* rights, std::uint8_t* letters, const std:
   }
 }
 
-// wide_plain_answers and wide_score_of in one pass: each piece scored as it is read, the
-// positions of the last piece that the one before had counted left out. (Every processor with
+// plain_answers and wide_score_of in one pass, 32 bytes at a time (count is 32 or more): the
+// last piece ends at the field's end, over part of the one before, whose positions it leaves
+// out of the score. (Every processor with
 // AVX2 has POPCNT.)
 __attribute__((target("avx2,popcnt"))) bool wide_scored_answers(
     const char* field, std::size_t count, std::uint8_t choices, const std::uint8_t* right,
@@ -203,12 +180,8 @@ bool wide(bool narrow) {
 
 std::size_t padded_positions(std::size_t positions) { return (positions + 31) / 32 * 32; }
 
-bool plain_answers(const char* field, std::size_t count, std::uint8_t choices, std::uint8_t* out,
-                   bool narrow) {
+bool plain_answers(const char* field, std::size_t count, std::uint8_t choices, std::uint8_t* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(field);
-#if defined(ZF_SHEETS_AVX2)
-  if (count >= 32 && wide(narrow)) return wide_plain_answers(bytes, count, choices, out);
-#endif
 #if defined(__SSE2__)
   if (count >= 16) {
     const __m128i lower = _mm_set1_epi8(0x20);
@@ -242,7 +215,7 @@ bool scored_answers(const char* field, std::size_t count, std::uint8_t choices,
   if (count >= 32 && wide(narrow))
     return wide_scored_answers(field, count, choices, right, out, score);
 #endif
-  if (!plain_answers(field, count, choices, out, narrow)) return false;
+  if (!plain_answers(field, count, choices, out)) return false;
   score = score_of(out, right, padded, narrow);
   return true;
 }

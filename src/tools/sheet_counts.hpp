@@ -21,9 +21,8 @@ std::size_t padded_positions(std::size_t positions);
 
 // The answers of a field of one byte an answer: true when each byte is one of the first
 // choices letters (either case), a blank or -; out[i] is then the letter's index or kNoAnswer.
-// False leaves out as it may be.
-bool plain_answers(const char* field, std::size_t count, std::uint8_t choices, std::uint8_t* out,
-                   bool narrow = false);
+// False leaves out as it may be. (16 bytes at a time; scored_answers takes 32.)
+bool plain_answers(const char* field, std::size_t count, std::uint8_t choices, std::uint8_t* out);
 
 struct SheetScore {
   int correct = 0;

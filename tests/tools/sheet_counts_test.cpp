@@ -52,8 +52,8 @@ TEST(SheetCounts, EveryWidthGivesTheAnswersOneByOne) {
         const Answers expected = one_by_one(field, choices);
         for (const bool narrow : {false, true}) {
           std::vector<std::uint8_t> out(count + 32, 0xAB);
-          const bool sound = plain_answers(field.data(), count, static_cast<std::uint8_t>(choices),
-                                           out.data(), narrow);
+          const bool sound =
+              plain_answers(field.data(), count, static_cast<std::uint8_t>(choices), out.data());
           ASSERT_EQ(sound, expected.sound) << field << " " << choices << " " << narrow;
           if (sound) {
             EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + count), expected.indexes)
