@@ -90,6 +90,13 @@ class Server:
         assert m, teacher
         self.token = m.group(1)
         self.origin = f"{self.scheme}://127.0.0.1:{self.port}"
+        # The event loop: libev's through the library's plugin, or, when the test hides libev
+        # (ZF_WEB_LOOP=poll), the library's own poll() loop.
+        with open(f"/proc/{self.process.pid}/maps") as f:
+            plugin = "libwebsockets-evlib_ev" in f.read()
+        if plugin != (os.environ.get("ZF_WEB_LOOP", "libev") == "libev"):
+            self.stop()
+            raise AssertionError(f"the event loop: libev's plugin {'' if plugin else 'not '}loaded")
 
     def get(self, path):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
