@@ -335,18 +335,18 @@ class GiftReader {
     // first, the others in their order.
     BankQuestion& taken = taken_;
     taken.line = line_;
-    text_.assign(q.substr(0, open));
+    // The texts are as they show when the question stands as it is: made where they go.
+    std::string& text = clean ? taken.text : text_;
+    text.assign(q.substr(0, open));
     // A missing word: the blank stands where the block stood, right before any punctuation.
     if (!trim(after).empty()) {
-      text_ += "_____";
-      text_.append(after);
+      text += "_____";
+      text.append(after);
     }
     taken.choices.resize(answers.size());
     std::size_t next = 1;
     if (clean) {
-      // The texts are as they show.
       taken.clean = true;
-      taken.text.assign(text_);
       for (const Answer& a : answers) taken.choices[a.right ? 0 : next++].assign(a.text);
     } else {
       taken.clean = plain_text(text_, markup, taken.text, spare_);
