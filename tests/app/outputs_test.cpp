@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "support/exams_support.hpp"
@@ -271,11 +273,17 @@ TEST_F(Outputs, AHeadlessRunEndedByASignalListsWhatItWrote) {
     const auto args = args_into(out);
     const Ran r = run_program(args, (tests / "stdout.txt").string(), delay);
     EXPECT_EQ(hidden_names(out.path()), std::vector<std::string>{});
-    std::string listed;
-    for (const std::string& name : out.names()) listed += (out / name).string() + "\n";
+    std::vector<std::string> listed;
+    for (const std::string& name : out.names()) listed.push_back((out / name).string());
     if (r.status == 128 + SIGTERM) {
       ++ended_by_signal;
-      EXPECT_EQ(r.errors, listed);
+      // Listed in the order they were written: the key manifest after the last form, when the
+      // signal found it written.
+      std::vector<std::string> told;
+      std::istringstream lines(r.errors);
+      for (std::string line; std::getline(lines, line);) told.push_back(line);
+      std::sort(told.begin(), told.end());
+      EXPECT_EQ(told, listed) << r.errors;
     } else {
       EXPECT_EQ(r.status, 2) << "the run ended before the signal: " << r.errors;
     }
