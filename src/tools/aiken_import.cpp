@@ -74,13 +74,17 @@ class AikenReader {
     if (named == 0)
       return skip("ANSWER: " + std::string(letter) + " names no option of the question");
     if (named > 1) return skip("two options are lettered " + std::string(letter));
+    // The texts change places with the question's strings instead of being copied: both are
+    // written over before they are read again.
     BankQuestion& taken = taken_;
     taken.line = q.line;
-    taken.text = q.text;
+    taken.text.swap(pending_.text);
     taken.choices.resize(options_);
     std::size_t next = 1;
-    for (auto o = q.options.begin(); o != options; ++o)
-      taken.choices[o->letter == first ? 0 : next++] = o->text;
+    for (std::size_t o = 0; o < options_; ++o) {
+      Option& option = pending_.options[o];
+      taken.choices[option.letter == first ? 0 : next++].swap(option.text);
+    }
     taken.clean = stands_as_is(taken.text) &&
                   std::all_of(taken.choices.begin(), taken.choices.end(),
                               [](const std::string& c) { return stands_as_is(c); });
