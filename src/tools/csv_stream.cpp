@@ -139,13 +139,13 @@ std::uint32_t splitting_bytes(const char* at) {
 #endif
 }
 
-// What one look along a line found: where it ends, where its first commas stand, whether it
-// holds a quote.
+// What one look along a line found: where it ends, where its first commas and quotes stand,
+// whether it holds a quote.
 struct LineShape {
-  static constexpr std::size_t kCommas = 15;
+  static constexpr std::size_t kMarks = 16;
   std::size_t end = std::string_view::npos;  // its CR LF or LF; npos: none held, or a lone CR
-  std::size_t commas = 0;                    // how many, counted on past kCommas
-  std::uint32_t comma[kCommas];              // from the line's start
+  std::size_t marks = 0;                     // commas and quotes, counted on past kMarks
+  std::uint32_t mark[kMarks];                // from the line's start
   bool quoted = false;
 };
 
@@ -156,12 +156,11 @@ struct LineShape {
   for (; marks != 0; marks &= marks - 1) {
     const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(marks));
     const char c = text[i];
-    if (c == ',') {
-      if (shape.commas < LineShape::kCommas)
-        shape.comma[shape.commas] = static_cast<std::uint32_t>(i - from);
-      ++shape.commas;
-    } else if (c == '"') {
-      shape.quoted = true;
+    if (c == ',' || c == '"') {
+      if (shape.marks < LineShape::kMarks)
+        shape.mark[shape.marks] = static_cast<std::uint32_t>(i - from);
+      ++shape.marks;
+      shape.quoted |= c == '"';
     } else {
       // The one CR a line may hold stands just before its LF.
       if (c == '\n' || (i + 1 < size && text[i + 1] == '\n')) shape.end = i;
@@ -232,22 +231,26 @@ bool CsvStream::split_line(CsvLine& record) {
   if (end == std::string_view::npos || end - pos_ > CsvReader::kMaxField) return false;
   record.line = line_;
   record.quoted = shape.quoted;
-  if (shape.quoted) {
-    if (!split_quoted_line(pos_, end, record)) {
+  if (shape.marks > LineShape::kMarks) {
+    if (!shape.quoted) {
+      split_plain(pos_, end, record);
+    } else if (!split_quoted_line(pos_, end, record)) {
       record.fields.clear();
       record.line = 0;
       return false;
     }
-  } else if (shape.commas <= LineShape::kCommas) {
+  } else if (!shape.quoted) {
     std::size_t start = pos_;
-    for (std::size_t k = 0; k < shape.commas; ++k) {
-      const std::size_t comma = pos_ + shape.comma[k];
+    for (std::size_t k = 0; k < shape.marks; ++k) {
+      const std::size_t comma = pos_ + shape.mark[k];
       record.fields.emplace_back(text + start, comma - start);
       start = comma + 1;
     }
     record.fields.emplace_back(text + start, end - start);
-  } else {
-    split_plain(pos_, end, record);
+  } else if (!split_marked_line(end, shape.mark, shape.marks, record)) {
+    record.fields.clear();
+    record.line = 0;
+    return false;
   }
   pos_ = end + (text[end] == '\r' ? 2 : 1);
   ++line_;
@@ -311,6 +314,18 @@ void CsvStream::split_plain(std::size_t from, std::size_t to, CsvLine& record) {
   }
 }
 
+// The field with its doubled quotes made single, in the copies-th copy kept for the record.
+std::string_view CsvStream::unquoted(std::string_view field, std::size_t& copies) {
+  if (copies == unquoted_.size()) unquoted_.emplace_back();
+  std::string& copy = unquoted_[copies++];
+  copy.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    copy += field[i];
+    if (field[i] == '"') ++i;
+  }
+  return copy;
+}
+
 // A line whose quoted fields each close on it, before a comma or the line's end, is split here
 // (doubled quotes made single); false for any other, which CsvReader reads.
 bool CsvStream::split_quoted_line(std::size_t from, std::size_t to, CsvLine& record) {
@@ -336,16 +351,7 @@ bool CsvStream::split_quoted_line(std::size_t from, std::size_t to, CsvLine& rec
       if (end < to && text_[end] != ',') return false;
       field = text_.substr(start + 1, quote - start - 1);
       if (field.size() > CsvReader::kMaxField) return false;
-      if (doubled) {
-        if (copies == unquoted_.size()) unquoted_.emplace_back();
-        std::string& copy = unquoted_[copies++];
-        copy.clear();
-        for (std::size_t i = 0; i < field.size(); ++i) {
-          copy += field[i];
-          if (field[i] == '"') ++i;
-        }
-        field = copy;
-      }
+      if (doubled) field = unquoted(field, copies);
     } else {
       const auto* comma =
           static_cast<const char*>(std::memchr(text_.data() + start, ',', to - start));
@@ -354,6 +360,51 @@ bool CsvStream::split_quoted_line(std::size_t from, std::size_t to, CsvLine& rec
       if (field.size() > CsvReader::kMaxField) return false;
     }
     if (record.fields.size() == CsvReader::kMaxFields) return false;
+    record.fields.push_back(field);
+    if (end < to) {
+      start = end + 1;
+      continue;
+    }
+    return true;
+  }
+}
+
+// split_quoted_line for a line whose commas and quotes stand at pos_ + at[0 .. count), found
+// as the line was looked along: the quotes are matched without another search.
+bool CsvStream::split_marked_line(std::size_t to, const std::uint32_t* at, std::size_t count,
+                                  CsvLine& record) {
+  const char* const text = text_.data();
+  std::size_t copies = 0;
+  std::size_t k = 0;  // the next mark to look at
+  std::size_t start = pos_;
+  for (;;) {
+    std::string_view field;
+    std::size_t end;  // the comma after the field, or to
+    if (start < to && text[start] == '"') {
+      while (k < count && pos_ + at[k] <= start) ++k;
+      bool doubled = false;
+      std::size_t quote;
+      for (;;) {
+        while (k < count && text[pos_ + at[k]] != '"') ++k;
+        if (k == count) return false;
+        quote = pos_ + at[k++];
+        // A doubled quote is the next mark.
+        if (quote + 1 < to && text[quote + 1] == '"') {
+          doubled = true;
+          ++k;
+          continue;
+        }
+        break;
+      }
+      end = quote + 1;
+      if (end < to && text[end] != ',') return false;
+      field = text_.substr(start + 1, quote - start - 1);
+      if (doubled) field = unquoted(field, copies);
+    } else {
+      while (k < count && (pos_ + at[k] < start || text[pos_ + at[k]] != ',')) ++k;
+      end = k < count ? pos_ + at[k] : to;
+      field = text_.substr(start, end - start);
+    }
     record.fields.push_back(field);
     if (end < to) {
       start = end + 1;

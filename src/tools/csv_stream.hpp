@@ -4,6 +4,7 @@
 // their errors are those CsvReader (files/csv.hpp) gives for the whole text: a record with a
 // quoted field is handed to it, a record without quotes is split here.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -56,6 +57,9 @@ class CsvStream {
   std::size_t record_end(std::size_t from) const;
   void split_plain(std::size_t from, std::size_t to, CsvLine& record);
   bool split_quoted_line(std::size_t from, std::size_t to, CsvLine& record);
+  std::string_view unquoted(std::string_view field, std::size_t& copies);
+  bool split_marked_line(std::size_t to, const std::uint32_t* at, std::size_t count,
+                         CsvLine& record);
   void parse_quoted(std::size_t from, std::size_t to, CsvLine& record);
 
   std::FILE* file_ = nullptr;

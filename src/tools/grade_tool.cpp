@@ -34,7 +34,7 @@ std::string lower(std::string_view text) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text) {
   std::size_t first = 0;
   std::size_t end = text.size();
   while (first < end && is_blank(text[first])) ++first;
@@ -444,41 +444,51 @@ class SheetTable {
   static char* put_name(char* at, std::string_view name, bool plain) {
     const bool guarded = !name.empty() && kGuardStarts.at[static_cast<unsigned char>(name[0])] &&
                          csv_formula_start(name);
-    if (plain || !needs_quotes(name)) {
-      if (guarded) *at++ = '\'';
-      copy_bytes(at, name.data(), name.size());
-      return at + name.size();
-    }
-    *at++ = '"';
+    const Quoting quoting = plain ? Quoting{} : quoting_of(name);
+    if (quoting.quoted) *at++ = '"';
     if (guarded) *at++ = '\'';
-    for (const char c : name) {
-      if (c == '"') *at++ = '"';
-      *at++ = c;
+    if (!quoting.doubled) {
+      copy_bytes(at, name.data(), name.size());
+      at += name.size();
+    } else {
+      for (const char c : name) {
+        if (c == '"') *at++ = '"';
+        *at++ = c;
+      }
     }
-    *at++ = '"';
+    if (quoting.quoted) *at++ = '"';
     return at;
   }
-  // Whether the name holds a comma, a quote, CR or LF: eight bytes at a time.
-  static bool needs_quotes(std::string_view name) {
+  // Whether the name is quoted (it holds a comma, a quote, CR or LF) and whether it has quotes
+  // to double: eight bytes at a time.
+  struct Quoting {
+    bool quoted = false;
+    bool doubled = false;
+  };
+  static Quoting quoting_of(std::string_view name) {
     const char* const p = name.data();
     const std::size_t n = name.size();
+    Quoting q;
     if (n < 8) {
-      bool quoted = false;
-      for (const char c : name) quoted |= kQuotedBytes.at[static_cast<unsigned char>(c)];
-      return quoted;
+      for (const char c : name) {
+        q.quoted |= kQuotedBytes.at[static_cast<unsigned char>(c)];
+        q.doubled |= c == '"';
+      }
+      return q;
     }
     for (std::size_t at = 0;; at += 8) {
       if (at + 8 > n) at = n - 8;
-      if (holds_quoted(word_at(p + at))) return true;
-      if (at + 8 == n) return false;
+      const std::uint64_t word = word_at(p + at);
+      q.doubled |= holds(word, '"');
+      q.quoted |= q.doubled || holds(word, ',') || holds(word, '\r') || holds(word, '\n');
+      if (at + 8 == n) return q;
     }
   }
-  static bool holds_quoted(std::uint64_t word) {
+  static bool holds(std::uint64_t word, char c) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    return (zero_byte(word ^ (kOnes * ',')) | zero_byte(word ^ (kOnes * '"')) |
-            zero_byte(word ^ (kOnes * '\r')) | zero_byte(word ^ (kOnes * '\n'))) != 0;
+    const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((v - kOnes) & ~v & kHighs) != 0;
   }
 
   std::ostream& out_;
