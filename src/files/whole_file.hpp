@@ -4,6 +4,7 @@
 // Test files, key scripts and imported question banks all come in through here.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ class FileBytes {
   std::string_view view() const { return {data_, size_}; }
   // Keeps the first size bytes (no more than are held).
   void shrink(std::size_t size);
+  // Holds the first size bytes of its room again (no more than allocate asked for): bytes a
+  // shrink left out are as they were.
+  void regrow(std::size_t size) { size_ = std::min(size, allocated_); }
   // Drops the first count bytes.
   void drop_front(std::size_t count);
   // What the read saw of the bytes (not taken for bytes that were not read from a file).

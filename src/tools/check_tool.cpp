@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
+#include <span>
 #include <sstream>
 
 #include "exams/title_fit.hpp"
@@ -169,25 +171,53 @@ struct FileShape {
   int choices_each = -1;  // -1 when the questions differ in their choices
 };
 
-FileShape shape_of(const TestFileReading& r) {
-  std::size_t end = r.body.size();
-  while (end > 0 && blank_trimmed(r.view(r.body[end - 1])).empty()) --end;
-  // Choices before the first text line belong to no question.
-  std::vector<int> choices;
-  choices.reserve(r.questions.size() + 1);
-  bool after_choice = true;
-  for (std::size_t i = 0; i < end; ++i) {
-    const bool text = r.body[i].text_line;
-    if (text && after_choice) choices.push_back(0);
-    if (!text && !choices.empty()) ++choices.back();
-    after_choice = !text;
+// Takes the lines read after the items in file order; blank lines at the end do not count, so
+// what the counts were at the last line that is not blank is what the shape is made of.
+class ShapeCounter {
+ public:
+  void add(bool text_line, bool blank) {
+    // Choices before the first text line belong to no question.
+    if (text_line && after_choice_) choices_.push_back(0);
+    if (!text_line && !choices_.empty()) ++choices_.back();
+    after_choice_ = !text_line;
+    if (blank) return;
+    counted_ = choices_.size();
+    last_ = choices_.empty() ? 0 : choices_.back();
   }
-  FileShape shape;
-  shape.questions = static_cast<int>(choices.size());
-  if (!choices.empty() &&
-      std::all_of(choices.begin(), choices.end(), [&](int c) { return c == choices.front(); }))
-    shape.choices_each = choices.front();
-  return shape;
+  FileShape shape() const {
+    FileShape shape;
+    shape.questions = static_cast<int>(counted_);
+    if (counted_ == 0) return shape;
+    const auto choices = [&](std::size_t k) { return k + 1 == counted_ ? last_ : choices_[k]; };
+    shape.choices_each = choices(0);
+    for (std::size_t k = 1; k < counted_; ++k) {
+      if (choices(k) == shape.choices_each) continue;
+      shape.choices_each = -1;
+      break;
+    }
+    return shape;
+  }
+
+ private:
+  std::vector<int> choices_;
+  bool after_choice_ = true;
+  std::size_t counted_ = 0;  // questions up to the last line that is not blank
+  int last_ = 0;             // the choices of the last of them then
+};
+
+// The lines after the last question.
+struct LeftOver {
+  int first_line = 0;
+  std::size_t lines = 0;
+  bool any_text = false;
+  void add(const TestLine& line, bool blank) {
+    if (lines++ == 0) first_line = static_cast<int>(line.line);
+    any_text = any_text || !blank;
+  }
+};
+
+std::string_view view_in(const char* text, const TestLine& line) {
+  return {text + line.start, line.length};
 }
 
 // Lists reused from one question to the next, so a large test is checked without an
@@ -221,8 +251,8 @@ bool same_upper_case(std::string_view a, std::string_view b) {
 
 // One pass over the lines of a question: its text lines, then its choices, each set against
 // those before it. The choices' problems are said after the text lines' ones.
-void check_question(const TestFileReading& r, const TestFileQuestion& q, Problems& p,
-                    Scratch& scratch) {
+void check_question(const TestFileQuestion& q, std::span<const TestLine> lines, const char* source,
+                    Problems& p, Scratch& scratch) {
   const auto name = [&q] { return "question " + std::to_string(q.number); };
   std::vector<const TestLine*>& text_lines = scratch.text_lines;
   std::vector<std::string_view>& seen = scratch.choices;
@@ -233,8 +263,8 @@ void check_question(const TestFileReading& r, const TestFileQuestion& q, Problem
   // The first text line holding a backslash, and where in it.
   std::size_t closing = std::string_view::npos;
   std::size_t closing_at = 0;
-  for (const TestLine& line : r.lines(q)) {
-    const std::string_view text = r.view(line);
+  for (const TestLine& line : lines) {
+    const std::string_view text = view_in(source, line);
     if (line.text_line) {
       if (closing == std::string_view::npos) {
         if (const auto at = text.find('\\'); at != std::string_view::npos) {
@@ -276,7 +306,7 @@ void check_question(const TestFileReading& r, const TestFileQuestion& q, Problem
       p.add(static_cast<int>(text_lines.back()->line),
             name() + " has no closing backslash; all its text lines are shown");
     } else {
-      const std::string_view text = r.view(*text_lines[closing]);
+      const std::string_view text = view_in(source, *text_lines[closing]);
       if (!blank_trimmed(text.substr(closing_at + 1)).empty())
         p.add(static_cast<int>(text_lines[closing]->line),
               "text after the closing backslash of " + name() + " is not shown");
@@ -354,7 +384,13 @@ std::vector<TestFileProblem> load_stoppers(const TestFileReading& r) {
   return stoppers;
 }
 
-std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
+namespace {
+
+// The problems of a file read as head says, its lines having come to shape and rest, and its
+// questions checked one by one (into questions) unless the choice count is not the file's.
+std::vector<TestFileProblem> check_reading(const TestFileReading& r, const FileShape& shape,
+                                           const LeftOver& rest,
+                                           const std::function<void(Problems&)>& questions) {
   Problems p;
   check_bytes(r, p);
   check_items(r, p);
@@ -366,8 +402,7 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   if (!r.counts_taken) return p.sorted();
   check_counts(r, p);
 
-  const FileShape shape = shape_of(r);
-  const double questions = r.counts.questions;
+  const double count = r.counts.questions;
   const bool choices_differ = shape.choices_each >= 0 && shape.choices_each != r.counts.choices;
   if (choices_differ) {
     p.add(r.choice_item.line, "the choice count is " + count_text(r.counts.choices) +
@@ -377,41 +412,95 @@ std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
   }
   // With a choice count the file does not follow, the loader's questions are not the file's:
   // they are not checked one by one.
-  if (!choices_differ) {
-    Scratch scratch;
-    for (const TestFileQuestion& q : r.questions) check_question(r, q, p, scratch);
-  }
+  if (!choices_differ) questions(p);
 
-  const auto rest = r.left_over_lines();
-  const bool left_over = std::any_of(rest.begin(), rest.end(), [&r](const TestLine& line) {
-    return !blank_trimmed(r.view(line)).empty();
-  });
+  const bool left_over = rest.any_text;
   if (left_over) {
-    const std::string after = questions == 0 ? "the counts" : "question " + count_text(questions);
-    const std::size_t n = rest.size();
-    p.add(static_cast<int>(rest.front().line),
-          n == 1 ? "the line from here on comes after " + after + " and is not read"
-                 : "the " + number(n) + " lines from here on come after " + after +
-                       " and are not read");
+    const std::string after = count == 0 ? "the counts" : "question " + count_text(count);
+    const std::size_t n = rest.lines;
+    p.add(rest.first_line, n == 1
+                               ? "the line from here on comes after " + after + " and is not read"
+                               : "the " + number(n) + " lines from here on come after " + after +
+                                     " and are not read");
   }
-  if (questions == 0 && !left_over)
+  if (count == 0 && !left_over)
     p.add(r.question_item.line, "the question count is 0: the test has no questions");
-  if ((left_over || r.ends_early) && shape.questions != questions) {
-    p.add(r.question_item.line, "the question count is " + count_text(questions) +
+  if ((left_over || r.ends_early) && shape.questions != count) {
+    p.add(r.question_item.line, "the question count is " + count_text(count) +
                                     " but the file holds " + std::to_string(shape.questions) +
                                     " questions");
   }
   return p.sorted();
 }
 
-int run_check(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::string reason;
-  const auto reading = read_test_file(file, reason);
-  if (!reading) {
-    err << file << ": cannot read: " << reason << "\n";
-    return 2;
+bool blank_line(std::string_view text) {
+  return text.empty() || (text[0] == ' ' && text.find_first_not_of(' ') == std::string_view::npos);
+}
+
+// Checks each question as the stream hands it on.
+class CheckSink : public TestFileSink {
+ public:
+  void question(const TestFileQuestion& q, std::span<const TestLine> lines,
+                const char* text) override {
+    for (const TestLine& line : lines) shape_.add(line.text_line, blank_line(view_in(text, line)));
+    check_question(q, lines, text, problems_, scratch_);
   }
-  const auto problems = check_test_file(*reading);
+  void left_over(const TestLine& line, std::string_view text) override {
+    const bool blank = blank_line(text);
+    shape_.add(line.text_line, blank);
+    rest_.add(line, blank);
+  }
+  const ShapeCounter& shape() const { return shape_; }
+  const LeftOver& rest() const { return rest_; }
+  Problems& problems() { return problems_; }
+
+ private:
+  ShapeCounter shape_;
+  LeftOver rest_;
+  Scratch scratch_;
+  Problems problems_;
+};
+
+}  // namespace
+
+std::vector<TestFileProblem> check_test_file(const TestFileReading& r) {
+  ShapeCounter shape;
+  LeftOver rest;
+  if (r.counts_taken) {
+    for (std::size_t i = 0; i < r.body.size(); ++i) {
+      const bool blank = blank_line(r.view(r.body[i]));
+      shape.add(r.body[i].text_line, blank);
+      if (i >= r.left_over) rest.add(r.body[i], blank);
+    }
+  }
+  return check_reading(r, shape.shape(), rest, [&r](Problems& p) {
+    Scratch scratch;
+    for (const TestFileQuestion& q : r.questions)
+      check_question(q, r.lines(q), r.text.data(), p, scratch);
+  });
+}
+
+bool check_streamed(const std::string& file, const StreamPieces& pieces,
+                    std::vector<TestFileProblem>& problems) {
+  TestFileReading head;
+  CheckSink sink;
+  if (!stream_test_file(file, pieces, head, sink)) return false;
+  problems = check_reading(head, sink.shape().shape(), sink.rest(),
+                           [&sink](Problems& p) { sink.problems().move_into(p); });
+  return true;
+}
+
+int run_check(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::vector<TestFileProblem> problems;
+  if (!check_streamed(file, StreamPieces{}, problems)) {
+    std::string reason;
+    const auto reading = read_test_file(file, reason);
+    if (!reading) {
+      err << file << ": cannot read: " << reason << "\n";
+      return 2;
+    }
+    problems = check_test_file(*reading);
+  }
   for (const TestFileProblem& problem : problems)
     out << file << ":" << problem.line << ": " << problem.message << "\n";
   return problems.empty() ? 0 : 1;

@@ -67,6 +67,33 @@ struct TestFileReading {
   }
 };
 
+// How a large test file is read a piece at a time through one buffer: the size of a piece, and
+// how much of a piece's end is kept as read for a question that goes on into the next piece.
+struct StreamPieces {
+  std::size_t piece = std::size_t{256} << 10;
+  std::size_t kept = std::size_t{16} << 10;
+};
+
+// What a streamed read hands on, in file order.
+class TestFileSink {
+ public:
+  virtual ~TestFileSink() = default;
+  // A question the loader reads and its lines; the lines' places are in text, which holds until
+  // the call returns.
+  virtual void question(const TestFileQuestion& q, std::span<const TestLine> lines,
+                        const char* text) = 0;
+  // A line after the last question.
+  virtual void left_over(const TestLine& line, std::string_view text) = 0;
+};
+
+// Reads a test file larger than one piece a question at a time, when its whole read would apply
+// its rules line by line: plain ASCII without an end mark, every line ending at LF or every one
+// at CR LF, and the counts taken. head gets all but the lines (its questions hold only the last
+// question, its body nothing); sink gets the lines. False when the file is not of that kind or
+// changes while read: then read it whole (read_test_file), and drop what sink was given.
+bool stream_test_file(const std::string& path, const StreamPieces& pieces, TestFileReading& head,
+                      TestFileSink& sink);
+
 // Reads the file at a path of this system. When it cannot be read, nullopt and the reason.
 std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason);
 // The same for bytes already read.
