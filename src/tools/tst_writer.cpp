@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -98,7 +99,18 @@ std::size_t characters_of(std::string_view utf8) {
 // Where the character of index n begins (the size when the text is shorter).
 std::size_t offset_of_character(std::string_view utf8, std::size_t n, bool ascii) {
   if (ascii) return std::min(n, utf8.size());
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
+  std::size_t at = 0;
+  // Eight bytes at a time while they begin no more than n characters: a byte 10xxxxxx goes on
+  // the character before it.
+  for (; at + 8 <= utf8.size(); at += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, utf8.data() + at, 8);
+    const std::uint64_t continuing = x & ~(x << 1) & 0x8080808080808080ULL;
+    const auto begun = static_cast<std::size_t>(8 - std::popcount(continuing));
+    if (begun > n) break;
+    n -= begun;
+  }
+  for (; at < utf8.size(); ++at) {
     if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
     if (n-- == 0) return at;
   }

@@ -289,6 +289,29 @@ TEST(TestImport, LongTextIsWrappedAtWordEndsIntoFiveLinesAtMost) {
   expect_passes_check(w.bytes, "wrapped");
 }
 
+// Characters, not bytes, fill a line: the same wrap with letters of two bytes in UTF-8 (one in
+// the CP437 file).
+TEST(TestImport, Utf8TextIsWrappedByItsCharacters) {
+  std::string five;
+  for (int i = 0; i < 60; ++i) five += "\xC3\xA9" "bcd\xC3\xA9 ";
+  std::string long_word;
+  for (int i = 0; i < 40; ++i) long_word += "a\xC3\xA9";
+  const std::string aiken = five + "?\nA. yes\nB. no\nANSWER: A\n\n" + long_word +
+                            " end?\nA. yes\nB. no\nANSWER: A\n";
+  const WrittenTest w = import_bank(BankFormat::kAiken, aiken, "wrap");
+  const auto lines = lines_of(w.bytes);
+  ASSERT_EQ(lines.size(), 1u + 5 + 2 + 2 + 2);
+  std::string twelve = "\x82" "bcd\x82";
+  for (int i = 1; i < 12; ++i) twelve += " \x82" "bcd\x82";
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(lines[i], "\\" + twelve + "\r") << i;
+  EXPECT_EQ(lines[5], "\\" + twelve + " ?\\\r");
+  std::string cut;
+  for (int i = 0; i < 37; ++i) cut += "a\x82";
+  EXPECT_EQ(lines[8], "\\" + cut + "\r");
+  EXPECT_EQ(lines[9], "\\a\x82" "a\x82" "a\x82 end?\\\r");
+  EXPECT_TRUE(w.skipped.empty());
+}
+
 TEST(TestImport, WhatATestFileCannotHoldIsLeftOut) {
   struct Case {
     std::string gift;
