@@ -10,6 +10,7 @@
 #include "exams/title_fit.hpp"
 #include "text/cp437.hpp"
 #include "text/text.hpp"
+#include "tools/ascii_scan.hpp"
 
 namespace zf {
 
@@ -314,7 +315,10 @@ std::string prepare(const BankQuestion& q, PreparedQuestion& p, std::vector<std:
     if (p.choice_ascii.size() <= p.choice_count) p.choice_ascii.emplace_back();
     std::string& choice = p.choices[p.choice_count];
     bool ascii = true;
-    const std::size_t length = normalize(answer, choice, ascii, p.lacks_cp437);
+    // A choice that stands as it is only loses the blanks at its ends.
+    const std::size_t length = stands_as_is(answer)
+                                   ? choice.assign(without_end_blanks(answer)).size()
+                                   : normalize(answer, choice, ascii, p.lacks_cp437);
     p.ascii = p.ascii && ascii;
     if (choice.empty()) return "an answer is empty";
     if (choice[0] == '\\')
