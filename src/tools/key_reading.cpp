@@ -68,6 +68,26 @@ struct ChoicesSeen {
   std::vector<std::string> file;
 };
 
+// Whether an exam file's line shows text of the key. A control byte of the test (a tab) stands
+// in the file as itself, while the key, written as text, may hold its CP437 glyph.
+bool shows_text(std::string_view shown, std::string_view text) {
+  if (shown == text) return true;
+  const auto control = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  };
+  if (std::none_of(shown.begin(), shown.end(), control)) return false;
+  std::string glyphs;
+  for (const char c : shown) {
+    if (control(c)) {
+      append_utf8(glyphs, cp437_to_unicode(static_cast<unsigned char>(c)));
+    } else {
+      glyphs += c;
+    }
+  }
+  return glyphs == text;
+}
+
 // The exam file's lines against one form: position i's first line starts with "###:" and
 // holds its question's first text line, its choice lines "    a) ..." follow; the key block,
 // when there, holds its key lines. The key's texts hold a UTF-8 test's own characters; a file
@@ -92,7 +112,8 @@ Mismatch exam_mismatch(const std::vector<std::string_view>& lines, const ReadKey
     if (at == lines.size()) return {"position " + std::to_string(i) + " is missing", true};
     const std::string_view shown = blank_trimmed(lines[at++].substr(mark.size()));
     const auto q = static_cast<std::size_t>(form.questions[static_cast<std::size_t>(i - 1)]);
-    if (!shown.empty() && shown != key.texts[q - 1] && (nearest.empty() || shown != nearest[q - 1]))
+    if (!shown.empty() && !shows_text(shown, key.texts[q - 1]) &&
+        (nearest.empty() || !shows_text(shown, nearest[q - 1])))
       return {"position " + std::to_string(i) + " shows another question", true};
     while (at < lines.size() && !lines[at].empty() && lines[at].substr(0, 7) != "    a) ") ++at;
     for (std::size_t k = 0; k < n; ++k, ++at) {

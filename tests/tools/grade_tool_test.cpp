@@ -630,5 +630,37 @@ TEST_F(Grade, TheKeyOfAUtf8TestGradesExamFilesOfEitherEncoding) {
   }
 }
 
+// A tab in a test of the PC set stands in either set's exam files as a tab, and in the key as
+// its CP437 glyph: the untouched files grade, a changed question is still refused.
+TEST_F(Grade, AQuestionWithATabGradesInExamFilesOfEitherEncoding) {
+  TempDir tests;
+  write_bytes(tests / "FREN.TST",
+              "\"Tabs\",2,3\r\n\\Who\tfounded Quebec?\\\r\nChamplain\r\nCartier\tand Roberval\r\n"
+              "Cabot\r\n\\Which year?\\\r\n1608\r\n1534\r\n1497\r\n");
+  for (const std::string set : {"cp437", "utf8"}) {
+    TempDir out;
+    run_headless(into_test("3") + "Y2{ENTER}Y{ENTER}{ENTER}",
+                 {"--seed", "3", "--drive", "A=" + tests.str(), "--drive", "B=" + out.str(),
+                  "--exam-encoding", set});
+    const std::string key = (out / "FREN_KEY.CSV").string();
+    ASSERT_NE(read_bytes(key).find("Who\xE2\x97\x8B" "founded"), std::string::npos) << set;
+    const std::string exam = read_bytes(out / "FREN_A.EXM");
+    const std::size_t tab = exam.find("Who\tfounded");
+    ASSERT_NE(tab, std::string::npos) << set;
+    write_bytes(out / "ANS.CSV", "student,form,answers\r\nann,A,AA\r\n");
+    const std::vector<std::string> args = {"--grade", key, (out / "ANS.CSV").string()};
+    const ToolRun graded = run_tool(args);
+    EXPECT_NE(graded.status, 2) << set << " " << graded.err;
+    EXPECT_EQ(graded.err.find("does not match"), std::string::npos) << set << " " << graded.err;
+
+    std::string changed = exam;
+    changed.replace(tab, 4, "Who ");
+    write_bytes(out / "FREN_A.EXM", changed);
+    const ToolRun refused = run_tool(args);
+    EXPECT_EQ(refused.status, 2) << set;
+    EXPECT_NE(refused.err.find("shows another question"), std::string::npos) << refused.err;
+  }
+}
+
 }  // namespace
 }  // namespace zf::test
