@@ -263,7 +263,10 @@ TEST_F(Outputs, AHeadlessRunEndedByASignalListsWhatItWrote) {
                    .count();
   }
   int ended_by_signal = 0;
-  for (const unsigned seed : {11u, 12u, 13u, 14u}) {
+  // A machine that gets faster after the timed run (others' load gone) can end a run before its
+  // signal: then the later rounds signal within a shorter time.
+  for (unsigned seed = 11; seed < 15 || (ended_by_signal == 0 && seed < 25); ++seed) {
+    if (seed >= 15) whole_us = std::max(whole_us / 2, 1000L);
     TempDir out;
     std::mt19937 random(seed);
     const long delay =
