@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <span>
 
 #include "files/replace_file.hpp"
 #include "frame/prompts.hpp"
@@ -103,40 +106,56 @@ bool holds_markup(std::string_view text) {
 
 // Writes the export question by question, in pieces handed to put; the buffers of one question
 // are reused for the next, so the cost is the output, not a string a line.
-class Exporter {
+class Exporter : public TestFileSink {
  public:
   Exporter(const TestFileReading& r, ExportFormat format,
-           const std::function<bool(std::string_view)>& put)
-      : r_(r), format_(format), put_(put) {}
+           const std::function<bool(std::string_view)>& put, std::vector<TestFileProblem>& warnings)
+      : r_(r), format_(format), put_(put), warnings_(warnings) {}
 
   // Whether a question was written otherwise than it reads, so that it imports as it reads.
   bool changed() const { return changed_; }
+  // Whether no question was written.
+  bool none() const { return none_; }
 
-  // False when put failed.
-  bool run(std::vector<TestFileProblem>& warnings, bool& none) {
+  // The questions of a test read whole. False when put failed.
+  bool run() {
+    for (const TestFileQuestion& q : r_.questions) question(q, r_.lines(q), r_.text.data());
+    return finish();
+  }
+  // The title comes before the first question (the items are read by then).
+  void question(const TestFileQuestion& q, std::span<const TestLine> lines,
+                const char* text) override {
+    start();
+    if (failed_ || !q.complete || !take(q, lines, text, warnings_)) return;
+    none_ = false;
+    if (format_ == ExportFormat::kGift) {
+      gift(q, warnings_);
+    } else {
+      aiken(q, warnings_);
+    }
+    if (out_.size() >= kPiece && !flush()) failed_ = true;
+  }
+  void left_over(const TestLine&, std::string_view) override {}
+  // What is left to write. False when put failed.
+  bool finish() {
+    start();
+    return flush() && !failed_;
+  }
+
+ private:
+  void start() {
+    if (started_) return;
+    started_ = true;
     out_.reserve(kPiece + 1024);
     if (format_ == ExportFormat::kGift) {
       out_ += "// ";
       append_utf8_of(out_, blank_trimmed(r_.title.text));
       out_ += "\n\n";
     }
-    none = true;
-    for (const TestFileQuestion& q : r_.questions) {
-      if (!q.complete || !take(q, warnings)) continue;
-      none = false;
-      if (format_ == ExportFormat::kGift) {
-        gift(q, warnings);
-      } else {
-        aiken(q, warnings);
-      }
-      if (out_.size() >= kPiece && !flush()) return false;
-    }
-    return flush();
   }
-
- private:
+  // Once put failed, nothing more is handed to it.
   bool flush() {
-    const bool ok = out_.empty() || put_(out_);
+    const bool ok = failed_ || out_.empty() || put_(out_);
     out_.clear();
     return ok;
   }
@@ -147,11 +166,11 @@ class Exporter {
 
   // The question's shown text, trimmed and joined with a blank, and its choices, trimmed, the
   // right answer first. False for a question neither format can hold.
-  bool take(const TestFileQuestion& q, std::vector<TestFileProblem>& warnings) {
+  bool take(const TestFileQuestion& q, std::span<const TestLine> lines, const char* source,
+            std::vector<TestFileProblem>& warnings) {
     text_.clear();
     text_lines_ = 0;
     choice_count_ = 0;
-    const auto lines = r_.lines(q);
     line_ = q.first_line;
     for (const TestLine& l : lines) {
       if (l.text_line) {
@@ -159,7 +178,7 @@ class Exporter {
         break;
       }
     }
-    shown_text(r_, q, shown_);
+    shown_text(lines, source, shown_);
     for (const std::string_view line : shown_) {
       const std::string_view t = blank_trimmed(line);
       if (t.empty()) continue;
@@ -175,7 +194,7 @@ class Exporter {
     for (const TestLine& l : lines) {
       if (l.text_line) continue;
       ++c;
-      const std::string_view choice = blank_trimmed(r_.view(l));
+      const std::string_view choice = blank_trimmed(std::string_view(source + l.start, l.length));
       if (!choice.empty()) {
         if (choices_.size() <= choice_count_) choices_.emplace_back();
         std::string& to = choices_[choice_count_++];
@@ -257,6 +276,10 @@ class Exporter {
   const TestFileReading& r_;
   ExportFormat format_;
   const std::function<bool(std::string_view)>& put_;
+  std::vector<TestFileProblem>& warnings_;
+  bool started_ = false;
+  bool none_ = true;
+  bool failed_ = false;
   std::string out_;
   std::vector<std::string_view> shown_;
   std::string text_;
@@ -287,27 +310,89 @@ std::string gift_escaped(std::string_view text) {
   return out;
 }
 
-bool export_test(const TestFileReading& reading, ExportFormat format,
-                 const std::function<bool(std::string_view)>& put,
-                 std::vector<TestFileProblem>& warnings, bool& partial, bool* changed) {
-  bool none = true;
-  Exporter exporter(reading, format, put);
-  const bool written = exporter.run(warnings, none);
+namespace {
+
+// What a run of the exporter leaves to say: why only part of the test was read, and every
+// warning in line order.
+void finish_warnings(const TestFileReading& reading, const Exporter& exporter,
+                     std::vector<TestFileProblem>& warnings, bool& partial, bool* changed) {
   if (changed) *changed = exporter.changed();
   partial = false;
   for (TestFileProblem stopper : load_stoppers(reading)) {
     partial = true;
-    stopper.message += none ? "; nothing is exported" : "; the questions read before are exported";
+    stopper.message +=
+        exporter.none() ? "; nothing is exported" : "; the questions read before are exported";
     warnings.push_back(std::move(stopper));
   }
   std::stable_sort(
       warnings.begin(), warnings.end(),
       [](const TestFileProblem& a, const TestFileProblem& b) { return a.line < b.line; });
+}
+
+}  // namespace
+
+bool export_test(const TestFileReading& reading, ExportFormat format,
+                 const std::function<bool(std::string_view)>& put,
+                 std::vector<TestFileProblem>& warnings, bool& partial, bool* changed) {
+  Exporter exporter(reading, format, put, warnings);
+  const bool written = exporter.run();
+  finish_warnings(reading, exporter, warnings, partial, changed);
   return written;
 }
 
+bool export_streamed(const std::string& file, const StreamPieces& pieces, ExportFormat format,
+                     const std::function<bool(std::string_view)>& put,
+                     std::vector<TestFileProblem>& warnings, bool& partial, bool& changed,
+                     bool& written) {
+  TestFileReading head;
+  std::vector<TestFileProblem> said;
+  Exporter exporter(head, format, put, said);
+  if (!stream_test_file(file, pieces, head, exporter)) return false;
+  written = exporter.finish();
+  finish_warnings(head, exporter, said, partial, &changed);
+  warnings = std::move(said);
+  return true;
+}
+
+namespace {
+
+// A large test exported as it is read, when it goes to a file of its own (written through a
+// temporary, so a stream that gives up leaves nothing). Nullopt when it is to be read whole.
+std::optional<int> run_streamed_export(ExportFormat format, const std::string& file,
+                                       const std::string& out_file, std::ostream& err) {
+  std::error_code error;
+  const auto kind = std::filesystem::status(out_file, error).type();
+  if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
+    return std::nullopt;
+  if (same_file(file, out_file)) return std::nullopt;
+  ReplacementFile target;
+  std::string why;
+  if (!target.open(out_file, why) || !target.positioned()) return std::nullopt;
+  const std::function<bool(std::string_view)> put = [&target](std::string_view piece) {
+    return target.write(piece);
+  };
+  std::vector<TestFileProblem> warnings;
+  bool partial = false;
+  bool changed = false;
+  bool written = false;
+  if (!export_streamed(file, StreamPieces{}, format, put, warnings, partial, changed, written))
+    return std::nullopt;
+  for (const TestFileProblem& w : warnings)
+    err << file << ":" << w.line << ": " << w.message << "\n";
+  if (!target.commit(why)) {
+    err << out_file << ": cannot write: " << lower_first(why) << "\n";
+    return 2;
+  }
+  return partial || changed ? 1 : 0;
+}
+
+}  // namespace
+
 int run_export(ExportFormat format, const std::string& file, const std::string& out_file,
                std::ostream& out, std::ostream& err) {
+  if (!out_file.empty()) {
+    if (const auto status = run_streamed_export(format, file, out_file, err)) return *status;
+  }
   std::string reason;
   const auto reading = read_test_file(file, reason);
   if (!reading) {

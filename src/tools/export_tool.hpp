@@ -26,6 +26,13 @@ bool export_test(const TestFileReading& reading, ExportFormat format,
                  const std::function<bool(std::string_view)>& put,
                  std::vector<TestFileProblem>& warnings, bool& partial, bool* changed = nullptr);
 
+// export_test of a large test file read a question at a time (stream_test_file), when it is one
+// that can be; false when it is to be read whole, and then what was handed to put is to be dropped.
+bool export_streamed(const std::string& file, const StreamPieces& pieces, ExportFormat format,
+                     const std::function<bool(std::string_view)>& put,
+                     std::vector<TestFileProblem>& warnings, bool& partial, bool& changed,
+                     bool& written);
+
 // UTF-8 text with GIFT's special characters ~ = # { } : and the backslash escaped.
 std::string gift_escaped(std::string_view text);
 

@@ -219,10 +219,15 @@ std::optional<TestFileReading> read_test_file(const std::string& path, std::stri
 
 void shown_text(const TestFileReading& r, const TestFileQuestion& q,
                 std::vector<std::string_view>& shown) {
+  shown_text(r.lines(q), r.text.data(), shown);
+}
+
+void shown_text(std::span<const TestLine> lines, const char* text_of,
+                std::vector<std::string_view>& shown) {
   shown.clear();
-  for (const TestLine& line : r.lines(q)) {
+  for (const TestLine& line : lines) {
     if (!line.text_line) continue;
-    const std::string_view text = r.view(line);
+    const std::string_view text(text_of + line.start, line.length);
     const auto at = text.find('\\');
     if (at != std::string_view::npos) {
       shown.push_back(text.substr(0, at));

@@ -103,5 +103,8 @@ TestFileReading read_test_text(FileBytes bytes);
 // backslash, cut before it; all of them when none holds one. shown is replaced (its room kept).
 void shown_text(const TestFileReading& r, const TestFileQuestion& q,
                 std::vector<std::string_view>& shown);
+// The same for a question's lines whose places are in text.
+void shown_text(std::span<const TestLine> lines, const char* text,
+                std::vector<std::string_view>& shown);
 
 }  // namespace zf

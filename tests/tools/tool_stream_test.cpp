@@ -1,11 +1,12 @@
-// --check of a large test file read a question at a time: the same problems, in the same order,
-// as the check of the file read whole, wherever the pieces cut it.
+// --check and --export of a large test file read a question at a time: the same problems, the
+// same bytes and warnings, as of the file read whole, wherever the pieces cut it.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "support/exams_support.hpp"
 #include "tools/check_tool.hpp"
+#include "tools/export_tool.hpp"
 
 namespace zf::test {
 namespace {
@@ -58,6 +59,22 @@ std::string odd_test(unsigned seed, const std::string& end, int questions, int c
   return t;
 }
 
+struct Export {
+  std::string bytes;
+  std::vector<std::string> warnings;
+  bool partial = false;
+  bool changed = false;
+  bool written = false;
+};
+
+void expect_same_export(const Export& a, const Export& b, const std::string& what) {
+  EXPECT_EQ(a.bytes, b.bytes) << what;
+  EXPECT_EQ(a.warnings, b.warnings) << what;
+  EXPECT_EQ(a.partial, b.partial) << what;
+  EXPECT_EQ(a.changed, b.changed) << what;
+  EXPECT_EQ(a.written, b.written) << what;
+}
+
 // Where a question that goes on into the next piece starts within a line cut at 255
 // characters, the file is read whole; most pieces stream.
 void expect_streamed_as_whole(const std::string& name, const std::string& bytes,
@@ -66,6 +83,36 @@ void expect_streamed_as_whole(const std::string& name, const std::string& bytes,
   const std::string file = (dir / "T.TST").string();
   write_bytes(file, bytes);
   const auto whole = whole_check(file);
+  std::string reason;
+  const auto reading = read_test_file(file, reason);
+  ASSERT_TRUE(reading) << reason;
+  for (const ExportFormat format : {ExportFormat::kGift, ExportFormat::kAiken}) {
+    Export whole_export;
+    const auto put = [&whole_export](std::string_view piece) {
+      whole_export.bytes += piece;
+      return true;
+    };
+    std::vector<TestFileProblem> warnings;
+    whole_export.written =
+        export_test(*reading, format, put, warnings, whole_export.partial, &whole_export.changed);
+    whole_export.warnings = lines_of(warnings);
+    std::size_t streamed = 0;
+    for (const StreamPieces& p : pieces) {
+      const std::string what = name + " piece " + std::to_string(p.piece);
+      Export got;
+      const auto put_got = [&got](std::string_view piece) {
+        got.bytes += piece;
+        return true;
+      };
+      if (!export_streamed(file, p, format, put_got, warnings, got.partial, got.changed,
+                           got.written))
+        continue;
+      ++streamed;
+      got.warnings = lines_of(warnings);
+      expect_same_export(got, whole_export, what);
+    }
+    EXPECT_GT(streamed, pieces.size() / 2) << name;
+  }
   std::size_t streamed = 0;
   for (const StreamPieces& p : pieces) {
     std::vector<TestFileProblem> got;
@@ -76,7 +123,7 @@ void expect_streamed_as_whole(const std::string& name, const std::string& bytes,
   EXPECT_GT(streamed, pieces.size() / 2) << name;
 }
 
-TEST(TestCheckStreamed, GivesTheProblemsOfTheWholeRead) {
+TEST(TestStreamed, GivesTheProblemsAndExportsOfTheWholeRead) {
   const std::vector<StreamPieces> pieces = {{300, 4096},  {333, 4096},  {401, 4096},  {512, 4096},
                                             {1000, 4096}, {1777, 4096}, {4093, 8192}, {5000, 8192}};
   for (const std::string end : {"\n", "\r\n"}) {
@@ -104,7 +151,7 @@ TEST(TestCheckStreamed, GivesTheProblemsOfTheWholeRead) {
 }
 
 // Files whose rules are not those of each line alone, or that fit one piece, are read whole.
-TEST(TestCheckStreamed, LeavesOtherFilesToTheWholeRead) {
+TEST(TestStreamed, LeavesOtherFilesToTheWholeRead) {
   const std::string t = odd_test(3, "\r\n", 60, 4);
   const std::pair<std::string, std::string> files[] = {
       {"UTF-8", t + "\\Caf\xC3\xA9\r\n"},      {"CP437", t + "\\Caf\x82\r\n"},
