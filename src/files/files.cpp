@@ -256,6 +256,9 @@ int FileTable::close(int number) {
       err = kErrDiskNotReady;  // the drive's folder is gone: the form is not put anywhere else
       f.failed = true;
     }
+    // The rename and the list of what was written go together: a stop between them would
+    // leave a complete file that the list written on the way out leaves out.
+    const SignalsHeld held;
     if (!f.failed &&
         ::renameat(f.dir_fd, f.temp_path.c_str(), f.dir_fd, f.final_path.c_str()) != 0) {
       err = failed_with(errno);

@@ -132,27 +132,17 @@ bool unlocked(int dir_fd, const char* name) {
   return free;
 }
 
-// Stop and crash signals held back while a temporary is made and listed, so that none (a
-// kill -SEGV is one too) can end the process between the two and leave a temporary that no
-// handler knows of. A real fault in these few calls would end the process all the same.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kStopSignals) sigaddset(&held, signal);
-    for (int signal : kCrashSignals) sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
-
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kStopSignals) sigaddset(&held, signal);
+  for (int signal : kCrashSignals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 int create_temporary(int dir_fd, const std::string& base, std::string& name, mode_t mode) {
   (void)base;  // the name is short whatever the file's, so a name of 255 bytes still works

@@ -3,12 +3,28 @@
 // that a name of 255 bytes can still be written). Each is listed where a signal handler can
 // reach it, so a stop or a crash while a file is written removes it; and the temporaries left
 // by a process that is gone can be swept away.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
 namespace zf {
+
+// Stop and crash signals held back while the object lives, so that none (a kill -SEGV is one
+// too) ends the process between two steps that go together: a temporary made and listed, a
+// file renamed into place and put in the list of what was written. A real fault in these few
+// calls would end the process all the same.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 // Creates a new temporary in the folder dir_fd for the file base, with the given mode (less
 // the umask) and locked while it is open; returns its descriptor, or -1 with errno set.
