@@ -1,7 +1,6 @@
 #include "app/main_menu.hpp"
 
 #include "exams/menu.hpp"
-#include "frame/load_explorer_table.hpp"
 #include "frame/prompts.hpp"
 #include "frame/title_screen.hpp"
 #include "frame/tunes.hpp"
@@ -152,7 +151,7 @@ void run_start_up(Context& ctx) {
   c.play("MB" + ctx.tunes[0]);
   c.move_cursor(24, 35);
   c.put_text("WAIT - LOADING EXPLORER DATA");
-  load_explorer_table(ctx);
+  // The records themselves are copied in when a mode first reads them.
 }
 
 void run_program(Context& ctx) {

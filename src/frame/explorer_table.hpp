@@ -7,13 +7,30 @@
 
 namespace zf {
 
-struct ExplorerTable {
-  // records[n - 1][field]: field 0-9 of record n.
-  std::array<std::array<std::string, kFieldCount>, kExplorerCount> records;
-  std::array<std::string, kPraiseCount> praise_words;
+// The records are copied in when a field or praise word is first asked for: a run that only
+// shows the menus and quits never needs them.
+class ExplorerTable {
+ public:
+  const std::string& field(int record, int index) const {
+    fill();
+    return records_.at(record - 1).at(index);
+  }
+  const std::string& praise_word(int number) const {
+    fill();
+    return praise_words_.at(number - 1);
+  }
+  // The praise words and then the 45 records, each record's fields in order; once.
+  void fill() const {
+    if (!filled_) fill_now();
+  }
 
-  const std::string& field(int record, int index) const { return records.at(record - 1).at(index); }
-  const std::string& praise_word(int number) const { return praise_words.at(number - 1); }
+ private:
+  void fill_now() const;
+
+  mutable bool filled_ = false;
+  // records_[n - 1][field]: field 0-9 of record n.
+  mutable std::array<std::array<std::string, kFieldCount>, kExplorerCount> records_;
+  mutable std::array<std::string, kPraiseCount> praise_words_;
 };
 
 struct GroupRange {
