@@ -357,17 +357,44 @@ bool looks_utf8(const PreparedQuestion& p, std::string& scratch) {
   return false;
 }
 
+// How many characters the screen shows for UTF-8 text: a character CP437 lacks stands as its
+// nearest letters ("€" as "EUR").
+std::size_t shown_width(std::string_view utf8, bool lacks) {
+  if (!lacks) return characters_of(utf8);
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t code = next_utf8(utf8, at);
+    width += code < 0x80 || unicode_to_cp437(code) ? 1 : nearest_cp437(code).size();
+  }
+  return width;
+}
+
+// Where the character begins that the screen would show past n characters (the size when
+// the text is shorter).
+std::size_t offset_of_shown(std::string_view utf8, std::size_t n, bool ascii, bool lacks) {
+  if (!lacks) return offset_of_character(utf8, n, ascii);
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t start = at;
+    const char32_t code = next_utf8(utf8, at);
+    width += code < 0x80 || unicode_to_cp437(code) ? 1 : nearest_cp437(code).size();
+    if (width > n) return start;
+  }
+  return utf8.size();
+}
+
 std::string title_of(std::string_view title, int questions, bool& ascii, bool& lacks) {
   std::string text;
   normalize(title, text, ascii, lacks);
   std::replace(text.begin(), text.end(), '"', '\'');
   const auto limit = static_cast<std::size_t>(confirm_title_limit(questions));
-  if (characters_of(text) > limit) {
+  if (shown_width(text, lacks) > limit) {
     // At a word end when one lies in the second half, else where the limit falls.
-    const std::size_t at_limit = offset_of_character(text, limit, ascii);
+    const std::size_t at_limit = offset_of_shown(text, limit, ascii, lacks);
     const auto blank = text.rfind(' ', at_limit);
-    const bool at_word_end = blank != std::string::npos &&
-                             characters_of(std::string_view(text).substr(0, blank)) >= limit / 2;
+    const bool at_word_end =
+        blank != std::string::npos &&
+        shown_width(std::string_view(text).substr(0, blank), lacks) >= limit / 2;
     text.resize(at_word_end ? blank : at_limit);
     while (!text.empty() && text.back() == ' ') text.pop_back();
   }

@@ -256,6 +256,11 @@ TEST(TestImport, TheTitleIsTheLastPartOfTheFirstCategoryOrTheFileName) {
     EXPECT_EQ(w.bytes.substr(0, w.bytes.find(',', w.bytes.rfind('"'))), "\"" + c.title + "\"")
         << c.bank;
   }
+  // A character CP437 lacks takes the room of its nearest letters on screen ("€" as "EUR").
+  const WrittenTest euro = import_bank(
+      BankFormat::kGift, "$CATEGORY: \xE2\x82\xAC" "12345678901234567890\n\n" + q, "x");
+  EXPECT_EQ(euro.bytes.substr(0, euro.bytes.find(',')),
+            "\xEF\xBB\xBF\"\xE2\x82\xAC" "1234567890123456789\"");
   // From a hundred questions on, the screen holds one character less.
   std::string hundred = "$CATEGORY: Twenty-two-characters!\n\n";
   for (int i = 0; i < 100; ++i) hundred += q + "\n";
