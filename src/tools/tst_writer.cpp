@@ -230,12 +230,22 @@ std::string shown(std::string_view utf8, bool ascii) {
   return text + "\"";
 }
 
-// The form two choices are compared in: CP437 as the reader reads it, in either case. An ASCII
-// choice is its own form; another's is made in key.
+// The form two choices are compared in: CP437 as the reader reads it, in either case, a
+// character CP437 lacks as its nearest letters. An ASCII choice is its own form; another's is
+// made in key.
 std::string_view comparison_form(std::string_view utf8, bool ascii, std::string& key) {
   if (ascii) return utf8;
   key.clear();
-  append_cp437(utf8, key);
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t code = next_utf8(utf8, at);
+    if (code < 0x80) {
+      key += static_cast<char>(code);
+    } else if (const auto byte = cp437_byte_of(code)) {
+      key += static_cast<char>(*byte);
+    } else {
+      key += nearest_cp437(code);
+    }
+  }
   return key;
 }
 

@@ -328,6 +328,8 @@ TEST(TestImport, WhatATestFileCannotHoldIsLeftOut) {
       {"Which? {=\\\\right ~wrong}",
        "the answer \"\\right\" begins with a backslash, which a test file reads as question text"},
       {"Which? {=right ~Right}", "the answer \"Right\" stands twice"},
+      // The screen shows a letter CP437 lacks as its nearest one: Á as A.
+      {"Which? {=a ~\xC3\x81}", "the answer \"\xC3\x81\" stands twice"},
       {"Which? {=right ~<b></b>}", "an answer is empty"},
       {"<p></p> {=right ~wrong}", "the question has no text"},
       {"Which? {=" + std::string(75, 'a') + " ~wrong}",
