@@ -39,7 +39,7 @@ constexpr std::string_view kHighAscii =
 // is no longer than the character's UTF-8 form, so a text converts in place.
 struct Nearest {
   char32_t code;
-  const char* text;
+  char text[4];  // in place, not a pointer: the table needs no relocation at start
 };
 constexpr Nearest kNearest[] = {
     {0x00A4, "*"},    {0x00A6, "|"},    {0x00A8, "\""},   {0x00A9, "C"},    {0x00AD, "-"},
