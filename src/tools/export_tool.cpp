@@ -67,6 +67,24 @@ void append_utf8_of(std::string& out, std::string_view cp437) {
   }
 }
 
+// Appends a UTF-8 test's own text as UTF-8, its ASCII characters as append_utf8_of shows them
+// and every other character as it stands.
+void append_own(std::string& out, std::string_view own) {
+  if (all_plain(own)) {
+    out.append(own);
+    return;
+  }
+  for (const char c : own) {
+    if (plain(c) || static_cast<unsigned char>(c) >= 128) {
+      out += c;
+    } else if (c == '\t') {
+      out += ' ';
+    } else {
+      append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    }
+  }
+}
+
 // The UTF-8 text, which holds no NUL (CP437's 0 is shown as a blank), with GIFT's special
 // characters escaped.
 // A NUL, where strcspn stops too, is passed as it stands.
@@ -119,6 +137,7 @@ class Exporter : public TestFileSink {
 
   // The questions of a test read whole. False when put failed.
   bool run() {
+    own_ = r_.keeps_originals();
     for (const TestFileQuestion& q : r_.questions) question(q, r_.lines(q), r_.text.data());
     return finish();
   }
@@ -149,7 +168,11 @@ class Exporter : public TestFileSink {
     out_.reserve(kPiece + 1024);
     if (format_ == ExportFormat::kGift) {
       out_ += "// ";
-      append_utf8_of(out_, blank_trimmed(r_.title.text));
+      if (own_) {
+        append_own(out_, blank_trimmed(r_.original_title));
+      } else {
+        append_utf8_of(out_, blank_trimmed(r_.title.text));
+      }
       out_ += "\n\n";
     }
   }
@@ -178,12 +201,21 @@ class Exporter : public TestFileSink {
         break;
       }
     }
-    shown_text(lines, source, shown_);
+    // A UTF-8 test is written in its own characters: the rules below see the text written.
+    if (own_) {
+      shown_original_text(r_, q, shown_);
+    } else {
+      shown_text(lines, source, shown_);
+    }
     for (const std::string_view line : shown_) {
       const std::string_view t = blank_trimmed(line);
       if (t.empty()) continue;
       if (!text_.empty()) text_ += ' ';
-      append_utf8_of(text_, t);
+      if (own_) {
+        append_own(text_, t);
+      } else {
+        append_utf8_of(text_, t);
+      }
       ++text_lines_;
     }
     if (text_.empty()) {
@@ -191,15 +223,21 @@ class Exporter : public TestFileSink {
       return false;
     }
     std::size_t c = 0;
-    for (const TestLine& l : lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const TestLine& l = lines[k];
       if (l.text_line) continue;
       ++c;
-      const std::string_view choice = blank_trimmed(std::string_view(source + l.start, l.length));
+      const std::string_view choice = blank_trimmed(
+          own_ ? r_.original(q.first + k) : std::string_view(source + l.start, l.length));
       if (!choice.empty()) {
         if (choices_.size() <= choice_count_) choices_.emplace_back();
         std::string& to = choices_[choice_count_++];
         to.clear();
-        append_utf8_of(to, choice);
+        if (own_) {
+          append_own(to, choice);
+        } else {
+          append_utf8_of(to, choice);
+        }
       } else if (c == 1) {
         warn(warnings, static_cast<int>(l.line),
              "the right answer (choice 1) of " + name(q) +
@@ -277,6 +315,7 @@ class Exporter : public TestFileSink {
   ExportFormat format_;
   const std::function<bool(std::string_view)>& put_;
   std::vector<TestFileProblem>& warnings_;
+  bool own_ = false;  // the test's own characters are written (a UTF-8 test read whole)
   bool started_ = false;
   bool none_ = true;
   bool failed_ = false;
@@ -394,7 +433,7 @@ int run_export(ExportFormat format, const std::string& file, const std::string& 
     if (const auto status = run_streamed_export(format, file, out_file, err)) return *status;
   }
   std::string reason;
-  const auto reading = read_test_file(file, reason);
+  const auto reading = read_test_file(file, reason, true);
   if (!reading) {
     err << file << ": cannot read: " << reason << "\n";
     return 2;

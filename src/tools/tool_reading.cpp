@@ -157,8 +157,42 @@ bool stream_test_file(const std::string& path, const StreamPieces& pieces, TestF
   }
 }
 
-TestFileReading read_test_text(FileBytes bytes) {
+// Reads the bytes again, keeping them, for where each question line's own characters stand;
+// the lines come as the first read took them (the same rules), so that body[k] and
+// originals[k] are one line. Nothing is kept if the two reads ever differ.
+void keep_originals(FileBytes bytes, TestFileReading& r) {
+  TestReader reader(std::move(bytes), TestReader::KeepBytes{true});
+  if (!reader.keeps_originals()) return;
+  TestItem items[3];
+  for (TestItem& item : items) {
+    if (!reader.read_item(item)) return;
+  }
+  std::vector<OriginalLine> originals;
+  originals.reserve(r.left_over);
+  bool same = true;
+  const auto take = [&](const TestLine& line) {
+    const std::size_t k = originals.size();
+    same = same && k < r.left_over && r.body[k].text_line == line.text_line;
+    originals.push_back(reader.original(line));
+  };
+  for (const TestFileQuestion& q : r.questions) {
+    if (!read_question_lines(reader, static_cast<int>(r.counts.choices), take) && q.complete)
+      return;
+  }
+  if (!same || originals.size() != r.left_over) return;
+  r.original_title =
+      reader.original_of(items[0].text_start, items[0].text_start + items[0].text.size());
+  r.own = reader.release_original_text();
+  r.own_bytes = reader.release_kept().bytes;
+  r.originals = std::move(originals);
+}
+
+TestFileReading read_test_text(FileBytes bytes, bool originals) {
   TestFileReading r;
+  // A copy for the second read, only of a file that may be UTF-8.
+  FileBytes copy;
+  const bool maybe_utf8 = originals && !(bytes.survey().taken && !bytes.survey().beyond_ascii);
+  if (maybe_utf8) copy = bytes;
   TestReader reader(std::move(bytes), true);
   r.encoding = reader.encoding();
   r.lf_lines = reader.lf_lines();
@@ -204,22 +238,40 @@ TestFileReading read_test_text(FileBytes bytes) {
   }
   r.facts = reader.facts();
   r.text = reader.release_text();
+  if (maybe_utf8 && r.encoding != TextEncoding::kCp437 && r.counts_taken && r.left_over > 0)
+    keep_originals(std::move(copy), r);
   return r;
 }
 
-std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason) {
+std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason,
+                                              bool originals) {
   FileBytes bytes;
   const WholeFileStatus status = read_input_file(path, bytes);
   if (status != WholeFileStatus::kRead) {
     reason = input_file_reason(status);
     return std::nullopt;
   }
-  return read_test_text(std::move(bytes));
+  return read_test_text(std::move(bytes), originals);
 }
 
 void shown_text(const TestFileReading& r, const TestFileQuestion& q,
                 std::vector<std::string_view>& shown) {
   shown_text(r.lines(q), r.text.data(), shown);
+}
+
+void shown_original_text(const TestFileReading& r, const TestFileQuestion& q,
+                         std::vector<std::string_view>& shown) {
+  shown.clear();
+  for (std::uint32_t k = q.first; k < q.end; ++k) {
+    if (!r.body[k].text_line) continue;
+    const std::string_view text = r.original(k);
+    const auto at = text.find('\\');
+    if (at != std::string_view::npos) {
+      shown.push_back(text.substr(0, at));
+      break;
+    }
+    shown.push_back(text);
+  }
 }
 
 void shown_text(std::span<const TestLine> lines, const char* text_of,

@@ -55,6 +55,21 @@ struct TestFileReading {
   std::vector<TestFileQuestion, PageAllocator<TestFileQuestion>> questions;
   std::size_t left_over = 0;  // body[left_over, end): lines after the last question
   bool ends_early = false;    // before an item, or before the last choice
+  // Read with originals, for a UTF-8 file: where the file's own characters of the title and of
+  // each question's line (body[0, left_over), in the same order) stand; empty otherwise.
+  FileBytes own_bytes;
+  OriginalText own;
+  std::string original_title;
+  std::vector<OriginalLine> originals;
+
+  bool keeps_originals() const { return !originals.empty(); }
+  // The own text of body[index] (index below left_over), without its leading blanks.
+  std::string_view original(std::size_t index) const {
+    const OriginalLine& o = originals[index];
+    const std::string_view base =
+        own.fixed ? std::string_view(own.text) : own_bytes.view().substr(own.skip);
+    return base.substr(o.start, o.length);
+  }
 
   std::string_view view(const TestLine& line) const {
     return {text.data() + line.start, line.length};
@@ -95,14 +110,19 @@ bool stream_test_file(const std::string& path, const StreamPieces& pieces, TestF
                       TestFileSink& sink);
 
 // Reads the file at a path of this system. When it cannot be read, nullopt and the reason.
-std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason);
+// With originals, a UTF-8 file's own characters are kept as well (a second read of its bytes).
+std::optional<TestFileReading> read_test_file(const std::string& path, std::string& reason,
+                                              bool originals = false);
 // The same for bytes already read.
-TestFileReading read_test_text(FileBytes bytes);
+TestFileReading read_test_text(FileBytes bytes, bool originals = false);
 
 // The text lines of a question as the screen shows them: up to the one with the closing
 // backslash, cut before it; all of them when none holds one. shown is replaced (its room kept).
 void shown_text(const TestFileReading& r, const TestFileQuestion& q,
                 std::vector<std::string_view>& shown);
+// The same in the file's own characters, for a reading that keeps them.
+void shown_original_text(const TestFileReading& r, const TestFileQuestion& q,
+                         std::vector<std::string_view>& shown);
 // The same for a question's lines whose places are in text.
 void shown_text(std::span<const TestLine> lines, const char* text,
                 std::vector<std::string_view>& shown);

@@ -310,6 +310,104 @@ TEST(TestExport, WritesUtf8FromCp437AndToStandardOutput) {
             "C. No\xC3\xABl\nANSWER: A\n\n");
 }
 
+// A UTF-8 test is written in its own characters, those the PC set lacks too, with GIFT's
+// specials beside them escaped as in any other text.
+TEST(TestExport, AUtf8TestIsWrittenInItsOwnCharacters) {
+  const std::vector<std::string> lines = {"\"\xC3\x81lvar\xE2\x80\x99s test\xE2\x80\xA6\",2,3",
+                                          "\\\xC3\x81lvar walked west\xE2\x80\xA6",
+                                          "   \\how far ~{\xE2\x82\xAC}?\\",
+                                          "  \xE2\x80\x9C"
+                                          "far\xE2\x80\x9D~3000 km",
+                                          "\xC5\x90rs=5\xE2\x82\xAC",
+                                          "a guess\xE2\x80\xA6  ",
+                                          "\\A. \xC3\x81 first?\\",
+                                          "\xC3\xA9t\xC3\xA9",
+                                          "<b>\xE2\x80\xA6",
+                                          "\xC3\xA7"
+                                          "a"};
+  std::string lf;
+  std::string cr_lf;
+  for (const std::string& line : lines) {
+    lf += line + "\n";
+    cr_lf += line + "\r\n";
+  }
+  const std::pair<std::string, std::string> files[] = {
+      {"without a byte order mark, CR LF", cr_lf},
+      {"with a byte order mark, LF", "\xEF\xBB\xBF" + lf},
+  };
+  for (const auto& [what, bytes] : files) {
+    TempDir dir;
+    const auto file = dir / "OWN.TST";
+    write_bytes(file, bytes);
+    const ToolRun gift = run_tool({"--export", "gift", file.string()});
+    EXPECT_EQ(gift.status, 0) << what << "\n" << gift.err;
+    EXPECT_EQ(gift.err, "") << what;
+    EXPECT_EQ(
+        gift.out,
+        "// \xC3\x81lvar\xE2\x80\x99s test\xE2\x80\xA6\n\n"
+        "::Question 1::\xC3\x81lvar walked west\xE2\x80\xA6 how far \\~\\{\xE2\x82\xAC\\}? {\n"
+        "=\xE2\x80\x9C"
+        "far\xE2\x80\x9D\\~3000 km\n"
+        "~\xC5\x90rs\\=5\xE2\x82\xAC\n"
+        "~a guess\xE2\x80\xA6\n}\n\n"
+        "::Question 2::[plain]A. \xC3\x81 first? {\n"
+        "=\xC3\xA9t\xC3\xA9\n~<b>\xE2\x80\xA6\n~\xC3\xA7"
+        "a\n}\n\n")
+        << what;
+    const ToolRun aiken = run_tool({"--export", "aiken", file.string()});
+    EXPECT_EQ(aiken.status, 1) << what;
+    EXPECT_EQ(aiken.out,
+              "\xC3\x81lvar walked west\xE2\x80\xA6 how far ~{\xE2\x82\xAC}?\n"
+              "A. \xE2\x80\x9C"
+              "far\xE2\x80\x9D~3000 km\n"
+              "B. \xC5\x90rs=5\xE2\x82\xAC\n"
+              "C. a guess\xE2\x80\xA6\nANSWER: A\n\n"
+              "\xE2\x80\x8B"
+              "A. \xC3\x81 first?\n"
+              "A. \xC3\xA9t\xC3\xA9\nB. <b>\xE2\x80\xA6\nC. \xC3\xA7"
+              "a\nANSWER: A\n\n")
+        << what;
+    EXPECT_EQ(aiken.err, file.string() +
+                             ":2: question 1 has 2 text lines, joined into one (an Aiken question "
+                             "has one line)\n" +
+                             file.string() +
+                             ":7: question 2 begins like an Aiken option or answer line "
+                             "(\"A.\"); a zero-width space is written before it so that it reads "
+                             "as the question\n")
+        << what;
+  }
+
+  // Letters the PC set has are written alike from a CP437 test and from its UTF-8 twin.
+  const std::pair<std::string, std::string> twins[] = {
+      {"CP437", crlf({"\"Fran\x87"
+                      "ais\",1,2",
+                      "\\\x82t\x82?\\",
+                      "\x87"
+                      "a",
+                      "b"})},
+      {"UTF-8", crlf({"\"Fran\xC3\xA7"
+                      "ais\",1,2",
+                      "\\\xC3\xA9t\xC3\xA9?\\",
+                      "\xC3\xA7"
+                      "a",
+                      "b"})},
+  };
+  for (const auto& [what, bytes] : twins) {
+    TempDir dir;
+    const auto file = dir / "FREN.TST";
+    write_bytes(file, bytes);
+    EXPECT_EQ(run_tool({"--export", "gift", file.string()}).out,
+              "// Fran\xC3\xA7"
+              "ais\n\n::Question 1::\xC3\xA9t\xC3\xA9? {\n=\xC3\xA7"
+              "a\n~b\n}\n\n")
+        << what;
+    EXPECT_EQ(run_tool({"--export", "aiken", file.string()}).out,
+              "\xC3\xA9t\xC3\xA9?\nA. \xC3\xA7"
+              "a\nB. b\nANSWER: A\n\n")
+        << what;
+  }
+}
+
 TEST(TestExport, TwentySixChoicesAreExportedAndMoreAreNotATest) {
   TempDir dir;
   const auto file = dir / "MANY.TST";

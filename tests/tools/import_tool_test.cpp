@@ -626,6 +626,47 @@ TEST(TestImport, UpToTwentySixChoicesWithAWarningPastD) {
 
 // Every shipped test, and a test of every character the formats treat specially, exported in
 // both formats and imported back, is the same test.
+// A bank holding characters the PC set lacks imports as a UTF-8 test, whose export keeps them,
+// so that the export imports back as the same test file, byte for byte.
+TEST(TestImport, AUtf8TestGoesThroughExportAndImportUnchanged) {
+  TempDir dir;
+  const auto bank = dir / "FRONTIER.gift";
+  write_bytes(
+      bank,
+      "::Q1::\xC3\x81lvar N\xC3\xBA\xC3\xB1"
+      "ez walked west\xE2\x80\xA6 how far \\{1528\\}? {\n"
+      "=\xE2\x80\x9C"
+      "far\xE2\x80\x9D \\~ 3000 km\n"
+      "~\xC5\x90rs paid 5\xE2\x82\xAC\n"
+      "~a guess\xE2\x80\xA6 \\= none\n}\n\n"
+      "::Q2::Who wrote \xE2\x80\x9C\\{Relation\\}\xE2\x80\x9D? {\n"
+      "=Fran\xC3\xA7ois de Cr\xC3\xA9pieul\n~\xC3\x89tienne Br\xC3\xBBl\xC3\xA9\n~nobody\n}\n");
+  const auto test = dir / "A.TST";
+  const ToolRun first = run_tool({"--import", "gift", bank.string(), test.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string bytes = read_bytes(test);
+  ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+  for (const char* format : {"gift", "aiken"}) {
+    TempDir out;
+    // The title is the bank's name, as the first import took it.
+    const auto exported = out / "FRONTIER.txt";
+    const ToolRun e = run_tool({"--export", format, test.string(), exported.string()});
+    EXPECT_EQ(e.status, 0) << format << "\n" << e.err;
+    const std::string written = read_bytes(exported);
+    for (const char* own : {"\xC3\x81lvar", "\xE2\x80\xA6", "\xE2\x80\x9C", "\xE2\x80\x9D",
+                            "5\xE2\x82\xAC", "\xC5\x90rs", "\xC3\xA7", "\xC3\xA9"})
+      EXPECT_NE(written.find(own), std::string::npos) << format << " " << own << "\n" << written;
+    EXPECT_NE(written.find(std::string(format) == "gift" ? "\\~ 3000" : "~ 3000"),
+              std::string::npos)
+        << format << "\n"
+        << written;
+    const auto back = out / "BACK.TST";
+    const ToolRun r = run_tool({"--import", format, exported.string(), back.string()});
+    EXPECT_EQ(r.status, 0) << format << "\n" << r.err;
+    EXPECT_EQ(read_bytes(back), bytes) << format;
+  }
+}
+
 TEST(TestImport, ExportsImportBackAsTheSameQuestions) {
   TempDir dir;
   const auto escapes = dir / "ESCAPES.TST";
