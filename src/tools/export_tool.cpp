@@ -145,7 +145,9 @@ class Exporter : public TestFileSink {
   void question(const TestFileQuestion& q, std::span<const TestLine> lines,
                 const char* text) override {
     start();
-    if (failed_ || !q.complete || !take(q, lines, text, warnings_)) return;
+    if (failed_ || !q.complete) return;
+    if (!(own_ ? take<true>(q, lines, text, warnings_) : take<false>(q, lines, text, warnings_)))
+      return;
     none_ = false;
     if (format_ == ExportFormat::kGift) {
       gift(q, warnings_);
@@ -189,6 +191,8 @@ class Exporter : public TestFileSink {
 
   // The question's shown text, trimmed and joined with a blank, and its choices, trimmed, the
   // right answer first. False for a question neither format can hold.
+  // Own: in the test's own characters (a reading that keeps them), else as the screen shows them.
+  template <bool Own>
   bool take(const TestFileQuestion& q, std::span<const TestLine> lines, const char* source,
             std::vector<TestFileProblem>& warnings) {
     text_.clear();
@@ -202,7 +206,7 @@ class Exporter : public TestFileSink {
       }
     }
     // A UTF-8 test is written in its own characters: the rules below see the text written.
-    if (own_) {
+    if constexpr (Own) {
       shown_original_text(r_, q, shown_);
     } else {
       shown_text(lines, source, shown_);
@@ -211,7 +215,7 @@ class Exporter : public TestFileSink {
       const std::string_view t = blank_trimmed(line);
       if (t.empty()) continue;
       if (!text_.empty()) text_ += ' ';
-      if (own_) {
+      if constexpr (Own) {
         append_own(text_, t);
       } else {
         append_utf8_of(text_, t);
@@ -228,12 +232,12 @@ class Exporter : public TestFileSink {
       if (l.text_line) continue;
       ++c;
       const std::string_view choice = blank_trimmed(
-          own_ ? r_.original(q.first + k) : std::string_view(source + l.start, l.length));
+          Own ? r_.original(q.first + k) : std::string_view(source + l.start, l.length));
       if (!choice.empty()) {
         if (choices_.size() <= choice_count_) choices_.emplace_back();
         std::string& to = choices_[choice_count_++];
         to.clear();
-        if (own_) {
+        if constexpr (Own) {
           append_own(to, choice);
         } else {
           append_utf8_of(to, choice);
