@@ -235,17 +235,8 @@ std::string shown(std::string_view utf8, bool ascii) {
 // made in key.
 std::string_view comparison_form(std::string_view utf8, bool ascii, std::string& key) {
   if (ascii) return utf8;
-  key.clear();
-  for (std::size_t at = 0; at < utf8.size();) {
-    const char32_t code = next_utf8(utf8, at);
-    if (code < 0x80) {
-      key += static_cast<char>(code);
-    } else if (const auto byte = cp437_byte_of(code)) {
-      key += static_cast<char>(*byte);
-    } else {
-      key += nearest_cp437(code);
-    }
-  }
+  key.assign(utf8);
+  key.resize(utf8_to_cp437_in_place(key.data(), key.size()));
   return key;
 }
 
@@ -367,15 +358,17 @@ bool looks_utf8(const PreparedQuestion& p, std::string& scratch) {
   return false;
 }
 
-// How many characters the screen shows for UTF-8 text: a character CP437 lacks stands as its
+// How many characters the screen shows for one character: one CP437 lacks stands as its
 // nearest letters ("€" as "EUR").
+std::size_t shown_length(char32_t code) {
+  return code < 0x80 || cp437_byte_of(code) ? 1 : nearest_cp437(code).size();
+}
+
+// How many characters the screen shows for UTF-8 text.
 std::size_t shown_width(std::string_view utf8, bool lacks) {
   if (!lacks) return characters_of(utf8);
   std::size_t width = 0;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const char32_t code = next_utf8(utf8, at);
-    width += code < 0x80 || unicode_to_cp437(code) ? 1 : nearest_cp437(code).size();
-  }
+  for (std::size_t at = 0; at < utf8.size();) width += shown_length(next_utf8(utf8, at));
   return width;
 }
 
@@ -386,8 +379,7 @@ std::size_t offset_of_shown(std::string_view utf8, std::size_t n, bool ascii, bo
   std::size_t width = 0;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t start = at;
-    const char32_t code = next_utf8(utf8, at);
-    width += code < 0x80 || unicode_to_cp437(code) ? 1 : nearest_cp437(code).size();
+    width += shown_length(next_utf8(utf8, at));
     if (width > n) return start;
   }
   return utf8.size();
